@@ -1,0 +1,5 @@
+#include "engine/Chorus.h"
+
+void Chorus::reset() noexcept {}
+
+void Chorus::process (float*, int, double, float, float) noexcept {}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+
+namespace velmarin::limits
+{
+/** Largest number of samples rendered in one pass: the size of the mix and work buffers.
+    Longer host blocks are rendered in pieces of this size. */
+inline constexpr int maxBlockSize = 8192;
+
+/** Voices in each pool (melody and chord). */
+inline constexpr int voicesPerPool = 100;
+
+/** A note-on marks the oldest voice for fast release once this many voices of its pool sound. */
+inline constexpr int stealThreshold = 81;
+
+/** Samples of each decode area: the format's limit on a bank's decoded total. */
+inline constexpr std::size_t decodeAreaSize = 2000000;
+
+/** Sampled notes in each bank. */
+inline constexpr int samplesPerBank = 30;
+
+/** Chorus history: D + 1 + n with D at most 384 (2 ms at 192 kHz) and n at most maxBlockSize,
+    plus room for the interpolated tap's second point. */
+inline constexpr int chorusHistorySize = 19201;
+
+/** Reverb delay line: 0.3 s, the longest delay, at 192000 Hz plus one sample. */
+inline constexpr int reverbLineSize = 57601;
+
+/** Notes the held-chord list holds before it would have to grow on the audio thread. */
+inline constexpr int heldChordNotesReserve = 256;
+} // namespace velmarin::limits

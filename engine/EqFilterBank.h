@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/EngineLimits.h"
+
+/** A cascade of second-order sections in transposed direct form II, single precision. */
+struct SosFilter
+{
+    static constexpr int maxSections = 25;
+
+    float state[maxSections * 4] {};  ///< per section: z1, z1 before flushing, z2, z2 before flushing
+    const float* coefficients = nullptr;  ///< b0 b1 b2 a0 a1 a2 per section
+    const float* gains = nullptr;         ///< one per section, then the output gain
+    int sectionCount = 0;
+
+    /** Filters count samples in place. Audio thread; no allocation. */
+    void process (float* samples, int count) noexcept;
+};
+
+/** The equaliser of one mix buffer: low, mid and high filters with their work buffers. */
+struct EqFilterBank
+{
+    SosFilter low, mid, high;
+    float lowBand[velmarin::limits::maxBlockSize] {};
+    float midBand[velmarin::limits::maxBlockSize] {};
+    float highBand[velmarin::limits::maxBlockSize] {};
+
+    /** Selects the tables for a supported rate and clears the state; other rates change nothing. */
+    void prepare (int sampleRate) noexcept;
+
+    /** Splits samples into the three bands and mixes them back with the given linear gains. */
+    void process (float* samples, int numSamples, float lowGain, float midGain, float highGain) noexcept;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/OstrelAudioProcessor.h"
+
+#include <memory>
+
+namespace velmarin::test
+{
+/** A processor on the heap (it is several megabytes) with both stereo buses enabled, at the
+    given rate and block size; prepared unless asked not to be. */
+inline std::unique_ptr<OstrelAudioProcessor> makeProcessor (double sampleRate = 48000.0, int blockSize = 512, bool prepare = true)
+{
+    auto processor = std::make_unique<OstrelAudioProcessor>();
+    processor->enableAllBuses();
+    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
+    if (prepare)
+        processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+/** Runs one block of numSamples with the given MIDI; returns the stereo output. */
+inline juce::AudioBuffer<float> runBlock (OstrelAudioProcessor& processor, int numSamples, juce::MidiBuffer midi = {})
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    return buffer;
+}
+
+/** Sets a parameter by ID to a value in its own range, as a host or control would. */
+inline void setParameter (OstrelAudioProcessor& processor, const juce::String& id, float value)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+        {
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
+            return;
+        }
+    jassertfalse;
+}
+} // namespace velmarin::test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/JuceIncludes.h"
+
+#include <optional>
+#include <vector>
+
+/** What velmarin-render was asked to do. */
+struct RenderOptions
+{
+    struct Setting
+    {
+        juce::String parameterID;
+        float value = 0.0f;
+    };
+
+    juce::File midiFile;
+    juce::File outputFile;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    std::optional<double> seconds;
+    std::vector<Setting> settings;
+    juce::File stateFile;
+    juce::File saveStateFile;
+};
+
+/** Parses the command line (without the program name). On failure returns nothing and sets
+    error to a one-line message. */
+std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, juce::String& error);
+
+extern const char* const renderUsage;
