@@ -110,28 +110,40 @@ juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
 //==============================================================================
 void OstrelAudioProcessor::prepareToPlay (double, int)
 {
-    const EngineHandOver::ScopedClaim claim (handOver);
-    resetEngine();
-    clearAllVoices();
-    decodeSampleBanks();
-    resetEngine();
-    keyboardState.reset();
+    {
+        const EngineHandOver::ScopedClaim claim (handOver);
+        resetEngine();
+        clearAllVoices();
+        decodeSampleBanks();
+        resetEngine();
+    }
+    keyboardBridge.applyToKeyboardState();
+    keyboardBridge.startForwarding();
 }
 
 void OstrelAudioProcessor::releaseResources()
 {
-    keyboardState.reset();
+    {
+        const EngineHandOver::ScopedClaim claim (handOver);
+        keyboardBridge.reset();
+    }
+    keyboardBridge.stopForwarding();
+    keyboardBridge.applyToKeyboardState();
 }
 
 void OstrelAudioProcessor::reset()
 {
-    const EngineHandOver::ScopedClaim claim (handOver);
-    resetEngine();
+    {
+        const EngineHandOver::ScopedClaim claim (handOver);
+        resetEngine();
+    }
+    keyboardBridge.applyToKeyboardState();
 }
 
 void OstrelAudioProcessor::resetEngine() noexcept
 {
-    keyboardState.reset();
+    // The keyboard state itself is reset off the audio thread (see KeyboardBridge).
+    keyboardBridge.reset();
     clearAllVoices();
     sustainPedal = false;
     tremoloPhase = 0.0;
@@ -187,7 +199,7 @@ void OstrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     applyRequests (handOver.takeRequests());
 
-    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+    keyboardBridge.mergeIntoBlock (midiMessages, numSamples);
     handleMidi (midiMessages);
     midiMessages.clear();
 

@@ -6,6 +6,7 @@
 #include "engine/EngineLimits.h"
 #include "engine/EqFilterBank.h"
 #include "engine/JuceIncludes.h"
+#include "engine/KeyboardBridge.h"
 #include "engine/MidiMap.h"
 #include "engine/PresetBank.h"
 #include "engine/ReverbNetwork.h"
@@ -28,7 +29,8 @@
     than parameters is written only by whoever owns the engine through handOver (see
     EngineHandOver): the audio thread during a block, or the message thread during prepareToPlay,
     reset and state loading. The panic action and split learning are atomic requests that the
-    audio thread applies at the start of (or during) its next block. */
+    audio thread applies at the start of (or during) its next block. The keyboard state's own lock
+    is never taken on the audio thread: keyboardBridge carries notes both ways. */
 class OstrelAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorListener
 {
@@ -181,6 +183,9 @@ private:
 
     /** Writes the default controller assignment when the map does not hold one entry per parameter. */
     void assignDefaultControllers();
+
+    /** Carries keyboard notes into the blocks and device notes onto the keyboard, lock-free. */
+    KeyboardBridge keyboardBridge { keyboardState };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelAudioProcessor)
 };

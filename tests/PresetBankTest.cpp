@@ -1,0 +1,171 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+/** A home folder of this test's own while it lives: test processes share the scratch home, and
+    a preset file written there would reach every processor built meanwhile. */
+class PrivateHome
+{
+public:
+    PrivateHome ()
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previous = home;
+        folder.createDirectory ();
+        setenv ("HOME", folder.getFullPathName ().toRawUTF8 (), 1);
+    }
+    ~PrivateHome ()
+    {
+        setenv ("HOME", previous.toRawUTF8 (), 1);
+        folder.deleteRecursively ();
+    }
+
+    juce::File presetFile () const { return getPresetBankFile (); }
+
+private:
+    juce::String previous;
+    // Test processes run side by side: the name must be unique among them.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("velmarin-home-" + juce::Uuid ().toString ());
+};
+
+juce::File writePresets (const PrivateHome& home, const char* text)
+{
+    const auto file = home.presetFile ();
+    file.getParentDirectory ().createDirectory ();
+    file.replaceWithData (text, std::strlen (text));
+    return file;
+}
+
+bool isLowerHex (juce::juce_wchar c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+void expectDefaultBank (const juce::OwnedArray<PresetBank>& banks)
+{
+    ASSERT_EQ (banks.size (), 1);
+    EXPECT_EQ (banks[0]->name, "User Bank");
+    EXPECT_TRUE (banks[0]->presets.isEmpty ());
+    const auto& uuid = banks[0]->uuid;
+    ASSERT_EQ (uuid.length (), 32) << uuid;
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE (isLowerHex (uuid[i])) << uuid;
+    EXPECT_EQ (uuid[12], '4') << uuid;
+    EXPECT_TRUE (juce::String ("89ab").containsChar (uuid[16])) << uuid;
+}
+
+juce::OwnedArray<PresetBank> defaultBanks ()
+{
+    juce::OwnedArray<PresetBank> banks;
+    banks.add (makeDefaultPresetBank ());
+    return banks;
+}
+} // namespace
+
+TEST (PresetBanks, NoFileKeepsTheUserBankWithAFreshVersion4Identifier)
+{
+    const PrivateHome home;
+    auto first = velmarin::test::makeProcessor (48000.0, 512, false);
+    auto second = velmarin::test::makeProcessor (48000.0, 512, false);
+    expectDefaultBank (first->presetBanks);
+    expectDefaultBank (second->presetBanks);
+    EXPECT_NE (first->presetBanks[0]->uuid, second->presetBanks[0]->uuid);
+
+    // A folder where the file should be counts as no file.
+    home.presetFile ().createDirectory ();
+    auto banks = defaultBanks ();
+    loadPresetBanks (banks, home.presetFile ());
+    expectDefaultBank (banks);
+}
+
+TEST (PresetBanks, ProcessorReadsTwoBanksOfThreeAndZeroPresetsInFileOrder)
+{
+    const PrivateHome home;
+    writePresets (home, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                        "<BANKS>\r\n"
+                        "  <BANK uuid=\"b-1\" name=\"Church\">\r\n"
+                        "    <PRESET uuid=\"p-1\" name=\"Full\"/>\r\n"
+                        "    <anything name=\"Soft\" uuid=\"p-2\"/>\r\n"
+                        "    <PRESET uuid=\"p-3\" name=\"Solo\"><ignored name=\"deeper\"/></PRESET>\r\n"
+                        "  </BANK>\r\n"
+                        "  <group uuid=\"b-2\" name=\"Empty\"/>\r\n"
+                        "</BANKS>\r\n");
+    auto processor = velmarin::test::makeProcessor (48000.0, 512, false);
+    const auto& banks = processor->presetBanks;
+
+    ASSERT_EQ (banks.size (), 2);
+    EXPECT_EQ (banks[0]->uuid, "b-1");
+    EXPECT_EQ (banks[0]->name, "Church");
+    ASSERT_EQ (banks[0]->presets.size (), 3);
+    const char* expected[3][2] = {{"p-1", "Full"}, {"p-2", "Soft"}, {"p-3", "Solo"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (banks[0]->presets[i]->uuid, expected[i][0]) << i;
+        EXPECT_EQ (banks[0]->presets[i]->name, expected[i][1]) << i;
+    }
+    EXPECT_EQ (banks[1]->uuid, "b-2");
+    EXPECT_EQ (banks[1]->name, "Empty");
+    EXPECT_TRUE (banks[1]->presets.isEmpty ());
+}
+
+namespace
+{
+struct PresetFileCase
+{
+    const char* name;
+    const char* text;
+    int banks;             ///< -1: the default bank stays
+    const char* firstName; ///< name of the first bank when the file was taken
+    const char* firstUuid;
+};
+
+const PresetFileCase presetFileCases[] = {
+    {"MissingAttributesGiveEmptyStrings", "<BANKS><BANK uuid=\"b\"/><BANK name=\"n\"/></BANKS>", 2, "", "b"},
+    {"RootCaseIgnored", "<bAnKs><x name=\"Mixed\" uuid=\"u\"/></bAnKs>", 1, "Mixed", "u"},
+    {"AttributeNamesAreExact", "<BANKS><x Name=\"A\" UUID=\"B\"/></BANKS>", 1, "", ""},
+    {"EmptyBanksLeavesTheListEmpty", "<BANKS/>", 0, "", ""},
+    {"OtherRoot", "<PRESETS><x name=\"A\"/></PRESETS>", -1, "", ""},
+    {"Unparsable", "<BANKS><x name=\"A\"></BANKS>", -1, "", ""},
+    {"Garbage", "\x01\xff\xfe garbage \x80\x80 <<<>>>", -1, "", ""},
+    {"EmptyFile", "", -1, "", ""},
+};
+
+void PrintTo (const PresetFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PresetFile : public ::testing::TestWithParam<PresetFileCase>
+{
+};
+} // namespace
+
+TEST_P (PresetFile, ReplacesOrKeepsTheBanks)
+{
+    const auto& c = GetParam ();
+    const PrivateHome home;
+    auto banks = defaultBanks ();
+    loadPresetBanks (banks, writePresets (home, c.text));
+
+    if (c.banks < 0)
+    {
+        expectDefaultBank (banks);
+        return;
+    }
+    ASSERT_EQ (banks.size (), c.banks);
+    if (c.banks > 0)
+    {
+        EXPECT_EQ (banks[0]->name, c.firstName);
+        EXPECT_EQ (banks[0]->uuid, c.firstUuid);
+        EXPECT_TRUE (banks[0]->presets.isEmpty ());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (PresetBanks, PresetFile, ::testing::ValuesIn (presetFileCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
