@@ -2,5 +2,6 @@
 # dangling-pointer check misfires inside JUCE's ListenerList, which our sources inline.
 function(velmarin_warnings target)
     target_compile_options(${target} PRIVATE
-        $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-dangling-pointer>)
+        $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>
+        $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-dangling-pointer>)
 endfunction()

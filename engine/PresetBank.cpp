@@ -1,6 +1,7 @@
 #include "engine/PresetBank.h"
 
 #include "engine/MidiMap.h"
+#include "engine/XmlReading.h"
 
 juce::File getPresetBankFile ()
 {
@@ -9,11 +10,8 @@ juce::File getPresetBankFile ()
 
 void loadPresetBanks (juce::OwnedArray<PresetBank>& banks, const juce::File& file)
 {
-    if (! file.existsAsFile ())
-        return;
-
-    // The root tag is compared without regard to case; anything else keeps the banks we have.
-    const auto root = juce::XmlDocument (file).getDocumentElementIfTagMatches ("BANKS");
+    // Only an existing file (not a folder) whose root is "BANKS" in any case replaces the banks.
+    const auto root = velmarin::xml::readFileIfTagMatches (file, "BANKS");
     if (root == nullptr)
         return;
 

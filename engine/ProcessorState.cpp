@@ -1,6 +1,8 @@
 // The saved state: the parameters' normalised values in JUCE's binary XML wrapper.
 #include "engine/OstrelAudioProcessor.h"
 
+#include "engine/XmlReading.h"
+
 #include <cmath>
 
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -14,12 +16,18 @@ void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    // Read as juce::AudioProcessor::getXmlFromBinary reads it: a short block, a wrong magic or a
+    // length of 0 or less stops here; a length beyond the bytes present is cut to them.
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return;
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    if (length <= 0)
         return;
 
-    // Stops on a short block, a wrong magic or a length of 0 or less; a length beyond the bytes
-    // present is cut to them. Text that does not parse gives no element: nothing changes.
-    const auto state = getXmlFromBinary (data, sizeInBytes);
+    // Text that does not parse (or that could exhaust the parser) gives no element: no change.
+    const auto state = velmarin::xml::parse (juce::String::fromUTF8 (bytes + 8, std::min (sizeInBytes - 8, length)));
     if (state == nullptr)
         return;
 

@@ -125,16 +125,22 @@ struct PresetFileCase
     const char* firstUuid;
 };
 
+// clang-format off
 const PresetFileCase presetFileCases[] = {
-    {"MissingAttributesGiveEmptyStrings", "<BANKS><BANK uuid=\"b\"/><BANK name=\"n\"/></BANKS>", 2, "", "b"},
-    {"RootCaseIgnored", "<bAnKs><x name=\"Mixed\" uuid=\"u\"/></bAnKs>", 1, "Mixed", "u"},
-    {"AttributeNamesAreExact", "<BANKS><x Name=\"A\" UUID=\"B\"/></BANKS>", 1, "", ""},
-    {"EmptyBanksLeavesTheListEmpty", "<BANKS/>", 0, "", ""},
-    {"OtherRoot", "<PRESETS><x name=\"A\"/></PRESETS>", -1, "", ""},
-    {"Unparsable", "<BANKS><x name=\"A\"></BANKS>", -1, "", ""},
-    {"Garbage", "\x01\xff\xfe garbage \x80\x80 <<<>>>", -1, "", ""},
-    {"EmptyFile", "", -1, "", ""},
+    { "MissingAttributesGiveEmptyStrings", "<BANKS><BANK uuid=\"b\"/><BANK name=\"n\"/></BANKS>", 2, "", "b" },
+    { "RootCaseIgnored", "<bAnKs><x name=\"Mixed\" uuid=\"u\"/></bAnKs>", 1, "Mixed", "u" },
+    { "AttributeNamesAreExact", "<BANKS><x Name=\"A\" UUID=\"B\"/></BANKS>", 1, "", "" },
+    { "EmptyBanksLeavesTheListEmpty", "<BANKS/>", 0, "", "" },
+    { "OtherRoot", "<PRESETS><x name=\"A\"/></PRESETS>", -1, "", "" },
+    { "Unparsable", "<BANKS><x name=\"A\"></BANKS>", -1, "", "" },
+    { "Garbage", "\x01\xff\xfe garbage \x80\x80 <<<>>>", -1, "", "" },
+    { "EmptyFile", "", -1, "", "" },
+    // JUCE's parser would expand these entities recursively without a limit, or read the named
+    // file: a document type declaration makes the file count as unparsable.
+    { "DocumentTypeDeclarationRefused", "<!DOCTYPE x [<!ENTITY a \"x&a;\">]><BANKS><x name=\"A\">&a;</x></BANKS>", -1, "", "" },
+    { "SystemEntityRefused", "<!DOCTYPE x [<!ENTITY a SYSTEM \"/etc/hostname\">]><BANKS><x name=\"&a;\"/></BANKS>", -1, "", "" },
 };
+// clang-format on
 
 void PrintTo (const PresetFileCase& c, std::ostream* os)
 {
@@ -169,3 +175,19 @@ TEST_P (PresetFile, ReplacesOrKeepsTheBanks)
 
 INSTANTIATE_TEST_SUITE_P (PresetBanks, PresetFile, ::testing::ValuesIn (presetFileCases),
                           [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (PresetBanks, DeepNestingIsRefusedAndManyPresetsAreRead)
+{
+    const PrivateHome home;
+    const auto deep = "<BANKS><b name=\"deep\">" + juce::String::repeatedString ("<p>", 100000) + "</b></BANKS>";
+    auto banks = defaultBanks ();
+    loadPresetBanks (banks, writePresets (home, deep.toRawUTF8 ()));
+    expectDefaultBank (banks);
+
+    const auto many =
+        "<BANKS><b name=\"big\">" + juce::String::repeatedString ("<p name=\"x\"/>", 5000) + "</b></BANKS>";
+    loadPresetBanks (banks, writePresets (home, many.toRawUTF8 ()));
+    ASSERT_EQ (banks.size (), 1);
+    EXPECT_EQ (banks[0]->name, "big");
+    EXPECT_EQ (banks[0]->presets.size (), 5000);
+}

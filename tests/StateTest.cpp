@@ -213,94 +213,53 @@ struct LoadCase
 
 const auto transposeSeven = [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>")); };
 
+juce::MemoryBlock cut (juce::MemoryBlock block, size_t size)
+{
+    block.setSize (size);
+    return block;
+}
+
+juce::String deeplyNested (int levels)
+{
+    return juce::String::repeatedString ("<a>", levels) + juce::String::repeatedString ("</a>", levels);
+}
+
+// clang-format off
 const LoadCase loadCases[] = {
-    {"EmptyBlock", [] { return juce::MemoryBlock (); }, {}, false, false},
-    {"HeaderOnly",
-     []
-     {
-         auto b = transposeSeven ();
-         b.setSize (8);
-         return b;
-     },
-     {},
-     false,
-     false},
-    {"WrongMagic",
-     []
-     {
-         auto b = transposeSeven ();
-         static_cast<char*> (b.getData ())[2] = '3';
-         return b;
-     },
-     {},
-     false,
-     false},
-    {"LengthZero", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 0u); }, {}, false, false},
-    {"LengthTopBitSet",
-     [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 0x80000020u); },
-     {},
-     false,
-     false},
-    {"LengthBeyondBytesStillParses",
-     [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 5000u); },
-     {{"Transpose", 0.625f}},
-     true,
-     true},
-    {"LengthBeyondBytesCutsTheText",
-     []
-     {
-         auto b = makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 5000u);
-         b.setSize (b.getSize () - 5);
-         return b;
-     },
-     {},
-     false,
-     false},
-    {"FirstTextByteZero", [] { return makeBlock (juce::String (), 40u); }, {}, false, false},
-    {"Unparsable", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\">")); }, {}, false, false},
-    {"NotXmlAtAll", [] { return makeBlock ("hello"); }, {}, false, false},
-    {"OtherRootTag", [] { return makeBlock (document ("<Organ Transpose=\"0.625\"/>")); }, {}, false, true},
-    {"RootInCapitals",
-     [] { return makeBlock (document ("<VELMARIN Transpose=\"0.625\"/>")); },
-     {{"Transpose", 0.625f}},
-     true,
-     true},
-    {"RootWithoutDeclaration",
-     [] { return makeBlock ("<velMarin Transpose=\"0.625\"/>"); },
-     {{"Transpose", 0.625f}},
-     true,
-     true},
-    {"AttributeNamesAreExact",
-     [] { return makeBlock (document ("<Velmarin transpose=\"0.625\" Extra=\"1\"/>")); },
-     {},
-     true,
-     true},
-    {"TextThatIsNoNumber",
-     [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"loud\" Transpose=\"0.625dB\"/>")); },
-     {{"MAIN_mainout", 0.0f}, {"Transpose", 0.625f}},
-     true,
-     true},
+    { "EmptyBlock", [] { return juce::MemoryBlock(); }, {}, false, false },
+    { "HeaderOnly", [] { return cut (transposeSeven(), 8); }, {}, false, false },
+    { "WrongMagic", [] { auto b = transposeSeven(); static_cast<char*> (b.getData())[2] = '3'; return b; }, {}, false, false },
+    { "LengthZero", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 0u); }, {}, false, false },
+    { "LengthTopBitSet", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 0x80000020u); }, {}, false, false },
+    { "LengthBeyondBytesStillParses", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 5000u); },
+      { { "Transpose", 0.625f } }, true, true },
+    { "LengthBeyondBytesCutsTheText", [] { auto b = makeBlock (document ("<Velmarin Transpose=\"0.625\"/>"), 5000u); return cut (b, b.getSize() - 5); },
+      {}, false, false },
+    { "FirstTextByteZero", [] { return makeBlock (juce::String(), 40u); }, {}, false, false },
+    { "Unparsable", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\">")); }, {}, false, false },
+    { "NotXmlAtAll", [] { return makeBlock ("hello"); }, {}, false, false },
+    { "OtherRootTag", [] { return makeBlock (document ("<Organ Transpose=\"0.625\"/>")); }, {}, false, true },
+    { "RootInCapitals", [] { return makeBlock (document ("<VELMARIN Transpose=\"0.625\"/>")); }, { { "Transpose", 0.625f } }, true, true },
+    { "RootWithoutDeclaration", [] { return makeBlock ("<velMarin Transpose=\"0.625\"/>"); }, { { "Transpose", 0.625f } }, true, true },
+    { "AttributeNamesAreExact", [] { return makeBlock (document ("<Velmarin transpose=\"0.625\" Extra=\"1\"/>")); }, {}, true, true },
+    { "TextThatIsNoNumber", [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"loud\" Transpose=\"0.625dB\"/>")); },
+      { { "MAIN_mainout", 0.0f }, { "Transpose", 0.625f } }, true, true },
     // JUCE reads "nan" as NaN, which the parameters would keep and the engine would spread.
-    {"NotANumberReadsAsZero",
-     []
-     {
-         return makeBlock (
-             document ("<Velmarin MAIN_mainout=\"nan\" EQ_low=\"-NaN\" EQ_eqon=\"nan\" low_channel=\"NAN\"/>"));
-     },
-     {{"MAIN_mainout", 0.0f}, {"EQ_low", 0.0f}, {"EQ_eqon", 0.0f}, {"low_channel", 0.0f}},
-     true,
-     true},
-    {"FloatAndIntLimitedToTheirRanges",
-     [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"-4\" Transpose=\"2.5\" EQ_mid=\"inf\"/>")); },
-     {{"MAIN_mainout", 0.0f}, {"Transpose", 1.0f}, {"EQ_mid", 1.0f}},
-     true,
-     true},
-    {"BoolKeepsWhatItIsGiven",
-     [] { return makeBlock (document ("<Velmarin EQ_eqon=\"0.37\"/>")); },
-     {{"EQ_eqon", 0.37f}},
-     true,
-     true},
+    { "NotANumberReadsAsZero", [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"nan\" EQ_low=\"-NaN\" EQ_eqon=\"nan\" low_channel=\"NAN\"/>")); },
+      { { "MAIN_mainout", 0.0f }, { "EQ_low", 0.0f }, { "EQ_eqon", 0.0f }, { "low_channel", 0.0f } }, true, true },
+    { "FloatAndIntLimitedToTheirRanges", [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"-4\" Transpose=\"2.5\" EQ_mid=\"inf\"/>")); },
+      { { "MAIN_mainout", 0.0f }, { "Transpose", 1.0f }, { "EQ_mid", 1.0f } }, true, true },
+    { "BoolKeepsWhatItIsGiven", [] { return makeBlock (document ("<Velmarin EQ_eqon=\"0.37\"/>")); }, { { "EQ_eqon", 0.37f } }, true, true },
+    // Refused before JUCE's parser sees them: it expands entities recursively without a limit,
+    // and reads nested elements recursively (100000 levels overflow the stack).
+    { "DocumentTypeDeclarationRefused", [] { return makeBlock ("<!DOCTYPE x [<!ENTITY a \"x&a;\">]><Velmarin Transpose=\"0.625\">&a;</Velmarin>"); },
+      {}, false, false },
+    { "DeepNestingRefused", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\">" + deeplyNested (100000) + "</Velmarin>")); },
+      {}, false, false },
+    { "ManyChildrenStillRead", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\">" + juce::String::repeatedString ("<a x=\"1\"/>", 5000) + "</Velmarin>")); },
+      { { "Transpose", 0.625f } }, true, true },
 };
+// clang-format on
 
 void PrintTo (const LoadCase& c, std::ostream* os)
 {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/JuceIncludes.h"
+
+/** Reading the XML that a user can hand the instrument: a saved state, the PRESETS file, the
+    MIDIMAP file. The documents are parsed by juce::XmlDocument as they stand, except for what
+    could take the program down on the message thread, which counts as text that does not parse:
+
+    - a document type declaration: JUCE expands its entities recursively, without a limit, so a
+      self-referring or exponentially growing entity exhausts the stack or the memory, and a
+      SYSTEM entity in a file would read whatever file it names;
+    - elements nested more deeply than JUCE's recursive parser (and the tree's recursive
+      destructor) can take on a thread's stack. The bound counts every '>' that may end an
+      opening tag (every '>' not right after '/'), so it never underestimates the depth; our own
+      documents use one or two such tags, plus one per preset bank;
+    - a file larger than maxFileBytes (a device or an endless file would never end). */
+namespace velmarin::xml
+{
+inline constexpr int maxOpeningTags = 1000;
+inline constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+
+/** The document element of text, or null (as juce::parseXML, with the refusals above). */
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+/** The document element of an existing file that is not a folder, when its tag matches
+    requiredTag without regard to case (as XmlDocument::getDocumentElementIfTagMatches);
+    otherwise null. */
+std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, juce::StringRef requiredTag);
+
+/** False when the text carries a document type declaration or may nest too deeply. */
+bool isSafeToParse (const juce::String& text);
+} // namespace velmarin::xml

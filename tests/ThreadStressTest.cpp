@@ -1,0 +1,144 @@
+// The message thread's requests against a playing audio thread; meant for the ThreadSanitizer
+// build, where any unordered access between the two is reported, and useful in every build for
+// the final state it checks.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace
+{
+/** processBlock in a loop on its own thread, with random notes until asked to be quiet. */
+class PlayingThread
+{
+public:
+    explicit PlayingThread (OstrelAudioProcessor& p) : processor (p), thread ([this] { run (); }) {}
+    ~PlayingThread () { stop (); }
+
+    void stop ()
+    {
+        running = false;
+        if (thread.joinable ())
+            thread.join ();
+    }
+
+    void beQuiet () { quiet = true; }
+    int blocks () const { return blockCount.load (); }
+
+    /** Returns once n more blocks have run (or, if the thread stalls, after a generous while). */
+    void waitForBlocks (int n) const
+    {
+        const int target = blocks () + n;
+        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (30);
+        while (blocks () < target && std::chrono::steady_clock::now () < deadline)
+            std::this_thread::yield ();
+    }
+
+private:
+    void run ()
+    {
+        std::mt19937 random (99);
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            if (! quiet)
+                for (int i = 0; i < 3; ++i)
+                {
+                    const auto channel = 1 + static_cast<int> (random () % 3);
+                    const auto note = static_cast<int> (random () % 128);
+                    if (random () % 2 == 0)
+                        midi.addEvent (
+                            juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random () % 127)),
+                            i);
+                    else
+                        midi.addEvent (juce::MidiMessage::noteOff (channel, note), i);
+                }
+            processor.processBlock (buffer, midi);
+            midi.clear ();
+            ++blockCount;
+        }
+    }
+
+    OstrelAudioProcessor& processor;
+    std::atomic<bool> running{true}, quiet{false};
+    std::atomic<int> blockCount{0};
+    std::thread thread;
+};
+
+juce::MemoryBlock stateOf (OstrelAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void load (OstrelAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData (), static_cast<int> (block.getSize ()));
+}
+} // namespace
+
+TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
+{
+    auto processor = velmarin::test::makeProcessor (48000.0, 128);
+    const auto defaults = stateOf (*processor);
+
+    // A second state with every effect on and the split moved.
+    for (const char* id : {"EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon"})
+        velmarin::test::setParameter (*processor, id, 1.0f);
+    velmarin::test::setParameter (*processor, "split_note", 40.0f);
+    velmarin::test::setParameter (*processor, "Transpose", 5.0f);
+    const auto effects = stateOf (*processor);
+    std::vector<float> effectsValues;
+    for (auto* parameter : processor->getParameters ())
+        effectsValues.push_back (parameter->getValue ());
+    load (*processor, defaults);
+
+    PlayingThread audio (*processor);
+    for (int step = 0; step < 60; ++step)
+    {
+        processor->requestPanic ();
+        processor->splitLearn = step % 2 == 0;
+        processor->keyboardState.noteOn (1, 40 + step % 40, 0.7f);
+        velmarin::test::setParameter (*processor, "MAIN_mainout", static_cast<float> (step % 10) / 10.0f);
+        velmarin::test::setParameter (*processor, "EQ_low", 0.5f + static_cast<float> (step % 5));
+        if (step % 6 == 0)
+            load (*processor, step % 12 == 0 ? effects : defaults);
+        processor->keyboardState.noteOff (1, 40 + step % 40, 0.0f);
+        std::this_thread::yield ();
+    }
+
+    // The last requests, with nothing else playing: a state, a panic, split learning armed and
+    // one parameter moved after the load.
+    audio.beQuiet ();
+    audio.waitForBlocks (2);
+    load (*processor, effects);
+    processor->requestPanic ();
+    processor->splitLearn = true;
+    velmarin::test::setParameter (*processor, "MAIN_mainout", 0.25f);
+    audio.waitForBlocks (3);
+    audio.stop ();
+
+    EXPECT_EQ (processor->handOver.pendingRequests (), 0u);
+    EXPECT_TRUE (processor->splitLearn.load ());
+    const auto& parameters = processor->getParameters ();
+    for (int i = 1; i < parameters.size (); ++i)
+        EXPECT_EQ (parameters[i]->getValue (), effectsValues[static_cast<size_t> (i)]) << i;
+    EXPECT_EQ (processor->MAIN_mainout->get (), 0.25f);
+
+    // The panic came after the load: every voice of both pools in fast release, none sounding.
+    for (const auto* pool : {processor->melodyVoices, processor->chordVoices})
+        for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
+        {
+            EXPECT_FALSE (pool[k].active) << k;
+            EXPECT_EQ (pool[k].stage, 3u) << k;
+            EXPECT_TRUE (pool[k].fastRelease) << k;
+        }
+    EXPECT_TRUE (processor->heldChordNotes.isEmpty ());
+    EXPECT_FALSE (processor->sustainPedal);
+}
