@@ -13,6 +13,32 @@ struct ToolResult
     juce::String output;
 };
 
+struct PlayedNote
+{
+    double start, end;  ///< seconds
+    int note;
+};
+
+/** A one-track Standard MIDI File at 120 bpm, 480 ticks per quarter, playing the notes on channel 1. */
+void writeMidiFile (const juce::File& file, const std::vector<PlayedNote>& notes)
+{
+    constexpr double ticksPerSecond = 960.0;
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& played : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, played.note, static_cast<juce::uint8> (100)), played.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOff (1, played.note), played.end * ticksPerSecond);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (midi.writeTo (stream));
+}
+
 ToolResult runRenderTool (const juce::StringArray& args)
 {
     juce::StringArray command { VELMARIN_RENDER_TOOL };
@@ -39,19 +65,10 @@ protected:
     }
     void TearDown() override { folder.deleteRecursively(); }
 
-    /** One note from 0 to lastEventSeconds at 120 bpm, 480 ticks per quarter. */
+    /** One note from 0 to lastEventSeconds. */
     static void writeMidi (const juce::File& file, double lastEventSeconds)
     {
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-        track.addEvent (juce::MidiMessage::noteOn (1, 69, 0.8f), 0.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 69), lastEventSeconds * 960.0);
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (midi.writeTo (stream));
+        writeMidiFile (file, { { 0.0, lastEventSeconds, 69 } });
     }
 
     static std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
@@ -152,13 +169,8 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndNoOutput)
 
 namespace
 {
-/** Melody above the split point and chords below it, at 120 bpm and 480 ticks per quarter:
-    melody note 78 alone, then with the chord on 48, then the chord alone, then silence. */
-struct PlayedNote
-{
-    double start, end;
-    int note;
-};
+/** Melody above the split point and chords below it: melody note 78 alone, then with the chord
+    on 48, then the chord alone, then silence. */
 const PlayedNote melodyAndChords[] = { { 0.0, 1.0, 78 }, { 0.5, 1.5, 48 } };
 
 /** Which notes each section holds in each half second. */
@@ -175,26 +187,7 @@ const Moment moments[] = {
     { 1.75, "", "" },
 };
 
-void writeMelodyAndChords (const juce::File& file)
-{
-    constexpr double ticksPerSecond = 960.0;
-    juce::MidiMessageSequence track;
-    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-    for (const auto& played : melodyAndChords)
-    {
-        track.addEvent (juce::MidiMessage::noteOn (1, played.note, static_cast<juce::uint8> (100)), played.start * ticksPerSecond);
-        track.addEvent (juce::MidiMessage::noteOff (1, played.note), played.end * ticksPerSecond);
-    }
-    track.updateMatchedPairs();
-    juce::MidiFile midi;
-    midi.setTicksPerQuarterNote (480);
-    midi.addTrack (track);
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    ASSERT_TRUE (midi.writeTo (stream));
-}
-
-/** Every note and controller event of a MIDI file, with its time in seconds. */
+/** Every event of a MIDI file but its meta events, with its time in seconds, in time order. */
 std::vector<std::pair<double, juce::MidiMessage>> readEvents (const juce::File& file)
 {
     juce::FileInputStream stream (file);
@@ -276,7 +269,7 @@ void expectMelodyAndChordPitches (const juce::AudioBuffer<float>& audio, double 
 TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
 {
     const auto midiFile = folder.getChildFile ("melody-and-chords.mid");
-    writeMelodyAndChords (midiFile);
+    writeMidiFile (midiFile, { std::begin (melodyAndChords), std::end (melodyAndChords) });
 
     // The render tool plays the file through the same MIDI pass; here it runs in process, so the
     // voices can be looked at. Events act in the block that holds their sample time.
@@ -315,7 +308,7 @@ TEST_F (RenderTool, WavHoldsTheMelodyAndChordPitches)
         GTEST_SKIP() << "the compiled-in sample banks are still placeholders: nothing can sound yet";
 
     const auto midiFile = folder.getChildFile ("melody-and-chords.mid");
-    writeMelodyAndChords (midiFile);
+    writeMidiFile (midiFile, { std::begin (melodyAndChords), std::end (melodyAndChords) });
     const auto out = folder.getChildFile ("melody-and-chords.wav");
     const auto result = runRenderTool ({ "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName() });
     ASSERT_EQ (result.exitCode, 0) << result.output;
