@@ -16,7 +16,12 @@ OstrelAudioProcessor::OstrelAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
       stringFromBoolOnOff ([] (bool value, int) { return juce::String (value ? "On" : "Off"); })
 {
+    // Reserving rounds the storage up past the array's minimum allocation, and the first removal
+    // would then shrink it back, on the audio thread. One removal here settles it at exactly the
+    // minimum, which removals never shrink and the chord engine never outgrows.
     heldChordNotes.ensureStorageAllocated (velmarin::limits::heldChordNotesReserve);
+    heldChordNotes.add (0);
+    heldChordNotes.remove (0);
     presetBanks.add (makeDefaultPresetBank().release());
 
     midiMap.loadFromFile (MidiMap::getDefaultFile());

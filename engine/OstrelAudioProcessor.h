@@ -159,6 +159,10 @@ private:
     /** The MIDI pass: every message of the block in order, before any sample is rendered. */
     void handleMidi (const juce::MidiBuffer& midiMessages) noexcept;
 
+    /** Sends a note-on or note-off to the melody pool and/or the chord engine, by split point or
+        channel, transposed with the parameters' values now. */
+    void routeNote (int status, int d1, int d2, bool isNoteOff) noexcept;
+
     /** Prepares both equaliser banks on a block that sees the equaliser switched on. */
     void prepareEqualiserOnSwitch() noexcept;
 
