@@ -30,9 +30,12 @@ void MidiMap::loadFromFile (const juce::File& file)
         return;
 
     entries.clear ();
-    // Every child counts, whatever its tag.
+    // Every child element counts, whatever its tag; stray text between them is not an entry
+    // (it would otherwise map controller 0, bank select, to the main volume).
     for (const auto* child : root->getChildIterator ())
     {
+        if (child->isTextElement ())
+            continue;
         auto* entry = entries.add (new MidiMapEntry ());
         entry->cc = readIntAttribute (*child, "cc");
         entry->index = readIntAttribute (*child, "index");

@@ -155,6 +155,13 @@ std::vector<FileCase> fileCases ()
         cases.push_back ({"AnyTagAndLooseAttributes", text + "</MIDIMAP>\n", expected, false});
     }
 
+    {
+        std::string text = "<MIDIMAP>stray words";
+        for (const auto& [cc, index] : custom)
+            text += "<midi cc=\"" + std::to_string (cc) + "\" index=\"" + std::to_string (index) + "\"/>more";
+        cases.push_back ({"LooseTextIsNotAnEntry", text + "</MIDIMAP>", custom, false});
+    }
+
     cases.push_back ({"GarbageKeepsTheDefaults", std::string ("this is not a map"), defaultEntries (), true});
     cases.push_back ({"EmptyKeepsTheDefaults", std::string (), defaultEntries (), true});
     cases.push_back ({"OtherRootKeepsTheDefaults", handWritten (allZero, "MAP"), defaultEntries (), true});
