@@ -1,7 +1,5 @@
 #include "engine/KeyboardBridge.h"
 
-#include <chrono>
-
 namespace
 {
 // Set while this thread plays device notes into a keyboard state: the state calls its listeners
@@ -25,7 +23,6 @@ KeyboardBridge::KeyboardBridge (juce::MidiKeyboardState& state) : keyboardState 
 
 KeyboardBridge::~KeyboardBridge ()
 {
-    stopForwarding ();
     keyboardState.removeListener (this);
 }
 
@@ -129,38 +126,4 @@ void KeyboardBridge::playForwardedNotes ()
     keyboardState.processNextMidiBuffer (forwardedNotes, 0, 1, false);
     playingDeviceNotes = false;
     forwardedNotes.clear ();
-}
-
-//==============================================================================
-void KeyboardBridge::startForwarding ()
-{
-    if (forwarding.joinable ())
-        return;
-    forwardingStopped = false;
-    forwarding = std::thread ([this] { runForwarding (); });
-}
-
-void KeyboardBridge::stopForwarding ()
-{
-    if (! forwarding.joinable ())
-        return;
-    {
-        const std::lock_guard<std::mutex> lock (forwardingLock);
-        forwardingStopped = true;
-    }
-    forwardingWake.notify_all ();
-    forwarding.join ();
-}
-
-void KeyboardBridge::runForwarding ()
-{
-    // The on-screen keyboard redraws every 50 ms; a few times that rate keeps the display current.
-    constexpr auto interval = std::chrono::milliseconds (10);
-    std::unique_lock<std::mutex> lock (forwardingLock);
-    while (! forwardingWake.wait_for (lock, interval, [this] { return forwardingStopped; }))
-    {
-        lock.unlock ();
-        applyToKeyboardState ();
-        lock.lock ();
-    }
 }

@@ -4,10 +4,8 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 /** Joins the processor's keyboard state to the audio thread without a lock on the audio thread.
 
@@ -17,8 +15,8 @@
       thread) reach the bridge as a listener of the state and wait in a fifo; the next block adds
       them to its MIDI, placed within the block as the keyboard state itself places them;
     - the block's incoming device notes (note-on, note-off, All Notes Off) wait in a second fifo
-      and are played into the keyboard state off the audio thread, so the keys drawn as held
-      follow device notes too;
+      and are played into the keyboard state off the audio thread (applyToKeyboardState, called
+      regularly while audio runs), so the keys drawn as held follow device notes too;
     - a reset by the engine's owner drops the keyboard's pending notes at once; the keyboard
       state itself is reset off the audio thread, in order with the device notes around it. */
 class KeyboardBridge : private juce::MidiKeyboardState::Listener
@@ -39,10 +37,6 @@ public:
     /** Any thread but the audio thread: plays the recorded device notes and the requested
         resets into the keyboard state, in the order in which they happened. */
     void applyToKeyboardState ();
-
-    /** Message thread: starts or stops the thread that applies device notes while audio runs. */
-    void startForwarding ();
-    void stopForwarding ();
 
     /** The events each fifo holds; later ones are dropped until the other side catches up. */
     static constexpr int fifoCapacity = 1024;
@@ -104,9 +98,4 @@ private:
     std::mutex applyLock; // never taken on the audio thread
     std::uint32_t appliedResets = 0;
     juce::MidiBuffer forwardedNotes;
-
-    std::mutex forwardingLock;
-    std::condition_variable forwardingWake;
-    bool forwardingStopped = true;
-    std::thread forwarding;
 };

@@ -16,7 +16,12 @@ OstrelAudioProcessor::OstrelAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
       stringFromBoolOnOff ([] (bool value, int) { return juce::String (value ? "On" : "Off"); })
 {
+    // Reserving rounds the storage up past the array's minimum allocation, and the first removal
+    // would then shrink it back, on the audio thread. One removal here settles it at exactly the
+    // minimum, which removals never shrink and the chord engine never outgrows.
     heldChordNotes.ensureStorageAllocated (velmarin::limits::heldChordNotesReserve);
+    heldChordNotes.add (0);
+    heldChordNotes.remove (0);
     presetBanks.add (makeDefaultPresetBank().release());
 
     midiMap.loadFromFile (MidiMap::getDefaultFile());
@@ -118,7 +123,7 @@ void OstrelAudioProcessor::prepareToPlay (double, int)
         resetEngine();
     }
     keyboardBridge.applyToKeyboardState();
-    keyboardBridge.startForwarding();
+    newsTicker.start();
 }
 
 void OstrelAudioProcessor::releaseResources()
@@ -127,8 +132,8 @@ void OstrelAudioProcessor::releaseResources()
         const EngineHandOver::ScopedClaim claim (handOver);
         keyboardBridge.reset();
     }
-    keyboardBridge.stopForwarding();
-    keyboardBridge.applyToKeyboardState();
+    newsTicker.stop();
+    deliverAudioThreadNews();
 }
 
 void OstrelAudioProcessor::reset()
@@ -163,6 +168,12 @@ void OstrelAudioProcessor::decodeSampleBanks() noexcept
         decodeSampleBank (compressed.bytes, compressed.size, &sampleCounts[bank], decodeAreas[bank],
                           sampleDescriptors[bank]);
     }
+}
+
+void OstrelAudioProcessor::deliverAudioThreadNews()
+{
+    keyboardBridge.applyToKeyboardState();
+    parameterNotifier.deliver (getParameters());
 }
 
 void OstrelAudioProcessor::requestPanic() noexcept

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/BackgroundTicker.h"
 #include "engine/ChannelContext.h"
 #include "engine/Chorus.h"
+#include "engine/DeferredParameterNotifier.h"
 #include "engine/EngineHandOver.h"
 #include "engine/EngineLimits.h"
 #include "engine/EqFilterBank.h"
@@ -29,8 +31,9 @@
     than parameters is written only by whoever owns the engine through handOver (see
     EngineHandOver): the audio thread during a block, or the message thread during prepareToPlay,
     reset and state loading. The panic action and split learning are atomic requests that the
-    audio thread applies at the start of (or during) its next block. The keyboard state's own lock
-    is never taken on the audio thread: keyboardBridge carries notes both ways. */
+    audio thread applies at the start of (or during) its next block. No JUCE lock is taken on the
+    audio thread either: keyboardBridge carries notes to and from the keyboard state, and
+    parameters that the MIDI pass writes tell their listeners later (deliverAudioThreadNews). */
 class OstrelAudioProcessor : public juce::AudioProcessor,
                              public juce::AudioProcessorListener
 {
@@ -59,6 +62,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
     void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails&) override;
+
+    /** Any thread but the audio thread: shows the keyboard state the device notes of past blocks
+        and tells parameter listeners of the MIDI pass's writes. Runs every 10 ms while audio
+        runs; tests call it directly. */
+    void deliverAudioThreadNews ();
 
     /** The "Midi Panic" action: every voice of both pools into the 0.01 s fast release and the
         held chord notes emptied. Any thread; applied at the start of the next block. */
@@ -161,6 +169,10 @@ private:
     /** The MIDI pass: every message of the block in order, before any sample is rendered. */
     void handleMidi (const juce::MidiBuffer& midiMessages) noexcept;
 
+    /** Sends a note-on or note-off to the melody pool and/or the chord engine, by split point or
+        channel, transposed with the parameters' values now. */
+    void routeNote (int status, int d1, int d2, bool isNoteOff) noexcept;
+
     /** Prepares both equaliser banks on a block that sees the equaliser switched on. */
     void prepareEqualiserOnSwitch() noexcept;
 
@@ -186,6 +198,13 @@ private:
 
     /** Carries keyboard notes into the blocks and device notes onto the keyboard, lock-free. */
     KeyboardBridge keyboardBridge { keyboardState };
+
+    /** Parameter writes of the MIDI pass; their listeners are told off the audio thread. */
+    DeferredParameterNotifier parameterNotifier;
+
+    /** Passes the audio thread's news on while audio runs (from prepareToPlay to
+        releaseResources). Declared last: it stops before anything it uses goes. */
+    BackgroundTicker newsTicker { std::chrono::milliseconds (10), [this] { deliverAudioThreadNews (); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelAudioProcessor)
 };

@@ -1,15 +1,172 @@
 // Voice pools and the envelope.
 #include "engine/OstrelAudioProcessor.h"
 
-void OstrelAudioProcessor::handleNote (int, int, int) noexcept {}
+namespace
+{
+constexpr int stageAttack = 0, stageDecay = 1, stageSustain = 2, stageRelease = 3;
+} // namespace
 
-void OstrelAudioProcessor::advanceEnvelope (Voice&, float, float, float, float) noexcept {}
+void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcept
+{
+    Voice* const voices = pool == 1 ? chordVoices : melodyVoices;
+    constexpr int numVoices = velmarin::limits::voicesPerPool;
+
+    if (velocity == 0)
+    {
+        for (int k = 0; k < numVoices; ++k)
+            if (voices[k].active && voices[k].note == note)
+                voices[k].stage = stageRelease;
+        return;
+    }
+
+    // A note that still sounds keeps sounding, but falls fast once something releases it.
+    int activeCount = 0;
+    for (int k = 0; k < numVoices; ++k)
+    {
+        auto& voice = voices[k];
+        if (! voice.active)
+            continue;
+        ++activeCount;
+        if (voice.note == note)
+        {
+            voice.fastRelease = true;
+            voice.age = 0;
+        }
+    }
+
+    // Near a full pool, mark the oldest voice so a free one is ready before the pool runs out.
+    if (activeCount >= velmarin::limits::stealThreshold)
+    {
+        int oldest = -1;
+        std::int32_t oldestAge = 0;
+        for (int k = 0; k < numVoices; ++k)
+            if (voices[k].active && static_cast<std::int32_t> (voices[k].age) > oldestAge)
+            {
+                oldest = k;
+                oldestAge = static_cast<std::int32_t> (voices[k].age);
+            }
+        if (oldest >= 0)
+        {
+            voices[oldest].fastRelease = true;
+            voices[oldest].age = 0;
+        }
+    }
+
+    Voice* voice = nullptr;
+    for (int k = 0; k < numVoices && voice == nullptr; ++k)
+        if (! voices[k].active)
+            voice = &voices[k];
+    if (voice == nullptr)
+        return;
+
+    // The sample nearest in pitch (ten times the weight) and velocity; the lowest index wins ties.
+    int chosen = 0;
+    const int sampleCount = std::min<int> (static_cast<std::int16_t> (sampleCounts[0]), velmarin::limits::samplesPerBank);
+    int bestCost = 16512;
+    for (int i = 0; i < sampleCount; ++i)
+    {
+        const auto& descriptor = sampleDescriptors[0][i];
+        const int cost = std::abs (note - descriptor.rootNote) * 10 + std::abs (velocity - descriptor.velocity);
+        if (cost < bestCost)
+        {
+            bestCost = cost;
+            chosen = i;
+        }
+    }
+
+    voice->active = true;
+    voice->note = static_cast<std::int16_t> (note);
+    voice->stage = stageAttack;
+    voice->level = 0.0;
+    voice->age = 0;
+    voice->fastRelease = false;
+    voice->gain = 0.5 * static_cast<double> (static_cast<float> (velocity)) / 127.0;
+    voice->loopGain = 1.0;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& descriptor = sampleDescriptors[channel][chosen];
+        voice->position[channel] = 0.0;
+        voice->loopJump[channel] = descriptor.loopJump;
+        voice->data[channel] = descriptor.data;
+        voice->end[channel] = descriptor.data != nullptr ? descriptor.data + descriptor.length - 1 : nullptr;
+    }
+
+    // Every recording is played 440/454 slower than its root note.
+    const auto& first = sampleDescriptors[0][chosen];
+    const float semitones = static_cast<float> (note - first.rootNote);
+    voice->pitchRatio = std::pow (2.0, static_cast<double> (semitones) / 12.0) * 440.0 / 454.0;
+    voice->rateRatio = 1.0 / (static_cast<double> (engineSampleRate) * first.inverseRate);
+}
+
+void OstrelAudioProcessor::advanceEnvelope (Voice& voice, float attack, float decay, float sustain, float release) noexcept
+{
+    voice.age += 1;
+    const float increment = 1.0f / static_cast<float> (engineSampleRate);
+
+    switch (voice.stage)
+    {
+        case stageAttack:
+            if (attack == 0.0f)
+            {
+                voice.level = 1.0;
+                voice.stage = stageDecay;
+            }
+            else
+            {
+                voice.level += increment / (attack * envelopeTimeScale);
+                if (voice.level >= 1.0)
+                {
+                    voice.level = 1.0;
+                    voice.stage = stageDecay;
+                }
+            }
+            break;
+
+        case stageDecay:
+            if (decay == 0.0f)
+            {
+                voice.level = sustain;
+                voice.stage = stageSustain;
+            }
+            else
+            {
+                voice.level -= increment / (decay * envelopeTimeScale);
+                if (sustain >= voice.level)
+                {
+                    voice.level = sustain;
+                    voice.stage = stageSustain;
+                }
+            }
+            break;
+
+        case stageSustain:
+            voice.level = sustain;
+            break;
+
+        case stageRelease:
+        {
+            const float releaseTime = (release == 0.0f || voice.fastRelease) ? 0.01f : release * envelopeTimeScale;
+            // The pedal holds a released note where it stands, unless it is falling fast.
+            if (voice.fastRelease || ! sustainPedal)
+                voice.level -= increment / releaseTime;
+            if (voice.level <= 0.0)
+            {
+                voice.level = 0.0;
+                voice.active = false;
+            }
+            break;
+        }
+
+        default:
+            break;
+    }
+}
 
 void OstrelAudioProcessor::releaseAllVoices() noexcept
 {
     for (auto* pool : { melodyVoices, chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
-            pool[k].stage = 3;
+            pool[k].stage = stageRelease;
 }
 
 void OstrelAudioProcessor::fastReleaseAllVoices() noexcept
@@ -17,7 +174,7 @@ void OstrelAudioProcessor::fastReleaseAllVoices() noexcept
     for (auto* pool : { melodyVoices, chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
-            pool[k].stage = 3;
+            pool[k].stage = stageRelease;
             pool[k].fastRelease = true;
         }
 }

@@ -1,3 +1,4 @@
+#include "ScratchHome.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -7,36 +8,9 @@
 
 namespace
 {
-/** A home folder of this test's own while it lives: test processes share the scratch home, and
-    a preset file written there would reach every processor built meanwhile. */
-class PrivateHome
+juce::File writePresets (const velmarin::test::ScratchHome&, const char* text)
 {
-public:
-    PrivateHome ()
-    {
-        if (const char* home = std::getenv ("HOME"))
-            previous = home;
-        folder.createDirectory ();
-        setenv ("HOME", folder.getFullPathName ().toRawUTF8 (), 1);
-    }
-    ~PrivateHome ()
-    {
-        setenv ("HOME", previous.toRawUTF8 (), 1);
-        folder.deleteRecursively ();
-    }
-
-    juce::File presetFile () const { return getPresetBankFile (); }
-
-private:
-    juce::String previous;
-    // Test processes run side by side: the name must be unique among them.
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("velmarin-home-" + juce::Uuid ().toString ());
-};
-
-juce::File writePresets (const PrivateHome& home, const char* text)
-{
-    const auto file = home.presetFile ();
+    const auto file = getPresetBankFile ();
     file.getParentDirectory ().createDirectory ();
     file.replaceWithData (text, std::strlen (text));
     return file;
@@ -70,7 +44,7 @@ juce::OwnedArray<PresetBank> defaultBanks ()
 
 TEST (PresetBanks, NoFileKeepsTheUserBankWithAFreshVersion4Identifier)
 {
-    const PrivateHome home;
+    const velmarin::test::ScratchHome home;
     auto first = velmarin::test::makeProcessor (48000.0, 512, false);
     auto second = velmarin::test::makeProcessor (48000.0, 512, false);
     expectDefaultBank (first->presetBanks);
@@ -78,15 +52,15 @@ TEST (PresetBanks, NoFileKeepsTheUserBankWithAFreshVersion4Identifier)
     EXPECT_NE (first->presetBanks[0]->uuid, second->presetBanks[0]->uuid);
 
     // A folder where the file should be counts as no file.
-    home.presetFile ().createDirectory ();
+    getPresetBankFile ().createDirectory ();
     auto banks = defaultBanks ();
-    loadPresetBanks (banks, home.presetFile ());
+    loadPresetBanks (banks, getPresetBankFile ());
     expectDefaultBank (banks);
 }
 
 TEST (PresetBanks, ProcessorReadsTwoBanksOfThreeAndZeroPresetsInFileOrder)
 {
-    const PrivateHome home;
+    const velmarin::test::ScratchHome home;
     writePresets (home, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                         "<BANKS>\r\n"
                         "  <BANK uuid=\"b-1\" name=\"Church\">\r\n"
@@ -155,7 +129,7 @@ class PresetFile : public ::testing::TestWithParam<PresetFileCase>
 TEST_P (PresetFile, ReplacesOrKeepsTheBanks)
 {
     const auto& c = GetParam ();
-    const PrivateHome home;
+    const velmarin::test::ScratchHome home;
     auto banks = defaultBanks ();
     loadPresetBanks (banks, writePresets (home, c.text));
 
@@ -178,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P (PresetBanks, PresetFile, ::testing::ValuesIn (presetFi
 
 TEST (PresetBanks, DeepNestingIsRefusedAndManyPresetsAreRead)
 {
-    const PrivateHome home;
+    const velmarin::test::ScratchHome home;
     const auto deep = "<BANKS><b name=\"deep\">" + juce::String::repeatedString ("<p>", 100000) + "</b></BANKS>";
     auto banks = defaultBanks ();
     loadPresetBanks (banks, writePresets (home, deep.toRawUTF8 ()));

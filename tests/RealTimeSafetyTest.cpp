@@ -1,197 +1,18 @@
-// Proves that block processing neither touches the heap nor takes a lock. This binary replaces
-// the C library's allocation functions and its mutex, semaphore and condition-variable waits
-// with counting versions; they count only on a thread that has switched counting on, which the
-// tests do around processBlock alone.
+// Block processing neither touches the heap nor waits for another thread, over long random
+// streams of MIDI with every effect on, whatever the message thread does meanwhile.
+#include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <pthread.h>
-#include <semaphore.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
-extern "C"
-{
-    void* __libc_malloc (size_t);
-    void* __libc_calloc (size_t, size_t);
-    void* __libc_realloc (void*, size_t);
-    void* __libc_memalign (size_t, size_t);
-    void __libc_free (void*);
-}
-
-namespace
-{
-thread_local bool countingOnThisThread = false;
-thread_local bool insideHook = false;
-
-/** Calls of one kind made while counting, with the call stack of the first. */
-struct Counter
-{
-    std::atomic<int> calls{0};
-    void* firstStack[64]{};
-    std::atomic<int> firstStackDepth{0};
-
-    void record () noexcept
-    {
-        if (! countingOnThisThread || insideHook)
-            return;
-        insideHook = true; // backtrace may allocate or lock on its own
-        if (calls.fetch_add (1) == 0)
-            firstStackDepth = backtrace (firstStack, 64);
-        insideHook = false;
-    }
-
-    void reset () noexcept
-    {
-        calls = 0;
-        firstStackDepth = 0;
-    }
-
-    /** The first call's stack, for the failure message. */
-    void printFirst (const char* what) const
-    {
-        if (firstStackDepth == 0)
-            return;
-        std::fprintf (stderr, "First %s on the counting thread:\n", what);
-        backtrace_symbols_fd (const_cast<void* const*> (firstStack), firstStackDepth, STDERR_FILENO);
-    }
-};
-
-Counter allocations, frees, locks;
-
-/** The C library's own function, looked up on first use. No function-local static: its guard
-    could itself lock a mutex while this very lookup runs inside pthread_mutex_lock. */
-template <typename Function> Function next (std::atomic<void*>& slot, const char* name)
-{
-    void* function = slot.load (std::memory_order_acquire);
-    if (function == nullptr)
-    {
-        function = dlsym (RTLD_NEXT, name);
-        slot.store (function, std::memory_order_release);
-    }
-    return reinterpret_cast<Function> (function);
-}
-
-std::atomic<void*> realMutexLock, realMutexTrylock, realMutexTimedlock, realReadLock, realWriteLock, realSpinLock,
-    realSemWait;
-
-/** Counting on for the calling thread while in scope. */
-struct CountingScope
-{
-    CountingScope () { countingOnThisThread = true; }
-    ~CountingScope () { countingOnThisThread = false; }
-};
-} // namespace
-
-//==============================================================================
-// The C library's allocation functions; operator new and JUCE's HeapBlock both end here.
-extern "C"
-{
-    void* malloc (size_t size)
-    {
-        allocations.record ();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (size_t count, size_t size)
-    {
-        allocations.record ();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* block, size_t size)
-    {
-        allocations.record ();
-        return __libc_realloc (block, size);
-    }
-
-    void* memalign (size_t alignment, size_t size)
-    {
-        allocations.record ();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (size_t alignment, size_t size)
-    {
-        allocations.record ();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** result, size_t alignment, size_t size)
-    {
-        allocations.record ();
-        *result = __libc_memalign (alignment, size);
-        return *result != nullptr ? 0 : ENOMEM;
-    }
-
-    void free (void* block)
-    {
-        if (block != nullptr)
-            frees.record ();
-        __libc_free (block);
-    }
-
-    // Every way a thread can wait for another: juce::CriticalSection and std::mutex lock a pthread
-    // mutex, juce::WaitableEvent waits on a condition variable.
-    int pthread_mutex_lock (pthread_mutex_t* mutex)
-    {
-        const auto real = next<int (*) (pthread_mutex_t*)> (realMutexLock, "pthread_mutex_lock");
-        locks.record ();
-        return real (mutex);
-    }
-
-    int pthread_mutex_trylock (pthread_mutex_t* mutex)
-    {
-        const auto real = next<int (*) (pthread_mutex_t*)> (realMutexTrylock, "pthread_mutex_trylock");
-        locks.record ();
-        return real (mutex);
-    }
-
-    int pthread_mutex_timedlock (pthread_mutex_t* mutex, const struct timespec* until)
-    {
-        const auto real =
-            next<int (*) (pthread_mutex_t*, const struct timespec*)> (realMutexTimedlock, "pthread_mutex_timedlock");
-        locks.record ();
-        return real (mutex, until);
-    }
-
-    int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
-    {
-        const auto real = next<int (*) (pthread_rwlock_t*)> (realReadLock, "pthread_rwlock_rdlock");
-        locks.record ();
-        return real (lock);
-    }
-
-    int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
-    {
-        const auto real = next<int (*) (pthread_rwlock_t*)> (realWriteLock, "pthread_rwlock_wrlock");
-        locks.record ();
-        return real (lock);
-    }
-
-    int pthread_spin_lock (pthread_spinlock_t* lock)
-    {
-        const auto real = next<int (*) (pthread_spinlock_t*)> (realSpinLock, "pthread_spin_lock");
-        locks.record ();
-        return real (lock);
-    }
-
-    int sem_wait (sem_t* semaphore)
-    {
-        const auto real = next<int (*) (sem_t*)> (realSemWait, "sem_wait");
-        locks.record ();
-        return real (semaphore);
-    }
-}
-
-//==============================================================================
 namespace
 {
 using velmarin::test::makeProcessor;
@@ -202,17 +23,8 @@ class RealTimeSafety : public ::testing::Test
 protected:
     void SetUp () override
     {
-        void* warmUp[4];
-        backtrace (warmUp, 4); // loads the unwinder now rather than inside a counted call
-        for (auto* counter : {&allocations, &frees, &locks})
-            counter->reset ();
-    }
-
-    void TearDown () override
-    {
-        allocations.printFirst ("allocation");
-        frees.printFirst ("free");
-        locks.printFirst ("lock");
+        if (! velmarin::test::ScopedAllocationCount::isCounting () || ! velmarin::test::ScopedLockCount::isCounting ())
+            GTEST_SKIP () << "counting is off in sanitizer builds";
     }
 };
 
@@ -320,6 +132,14 @@ public:
     {
         midi.ensureSize (1 << 16);
         storage.setSize (2, largestBlock);
+        velmarin::test::ScopedLockCount::forgetFirstStack ();
+    }
+
+    /** On failure, where the first lock was taken (this thread's record). */
+    ~Player ()
+    {
+        if (locks > 0)
+            velmarin::test::ScopedLockCount::printFirstStack ();
     }
 
     void playBlock ()
@@ -328,13 +148,16 @@ public:
         midiSource.fill (midi, n);
         juce::AudioBuffer<float> block (storage.getArrayOfWritePointers (), 2, n);
         {
-            const CountingScope counting;
+            const velmarin::test::ScopedAllocationCount allocationCount;
+            const velmarin::test::ScopedLockCount lockCount;
             processor.processBlock (block, midi);
+            allocations += allocationCount.count ();
+            locks += lockCount.count ();
         }
         midi.clear ();
     }
 
-    int pick (int low, int high) { return midiSource.pick (low, high); }
+    long allocations = 0, locks = 0;
 
 private:
     OstrelAudioProcessor& processor;
@@ -362,43 +185,23 @@ void messageThreadStep (OstrelAudioProcessor& processor, int step)
 }
 } // namespace
 
-int* volatile keepAlive = nullptr;
-
-TEST_F (RealTimeSafety, CountersSeeAllocationsAndLocks)
+TEST_F (RealTimeSafety, LockCounterSeesJuceAndStandardLocks)
 {
-    {
-        const CountingScope counting;
-        keepAlive = new int (1); // through a volatile pointer: the pair cannot be optimised away
-        delete keepAlive;
-        juce::HeapBlock<float> block (64);
-        juce::CriticalSection section;
-        const juce::ScopedLock lock (section);
-        std::mutex mutex;
-        const std::lock_guard<std::mutex> guard (mutex);
-    }
-    EXPECT_EQ (allocations.calls, 2);
-    EXPECT_EQ (frees.calls, 2);
-    EXPECT_EQ (locks.calls, 2);
-
-    // Not counted off the counting thread.
-    keepAlive = new int (2);
-    delete keepAlive;
-    EXPECT_EQ (allocations.calls, 2);
-    allocations.reset ();
-    frees.reset ();
-    locks.reset ();
-}
-
-TEST_F (RealTimeSafety, TheKeyboardStatesOwnMergeWouldBeCaught)
-{
+    // Zeros below prove something only if the counter sees the locks that would matter.
+    juce::CriticalSection section;
+    std::mutex mutex;
     juce::MidiKeyboardState state;
     juce::MidiBuffer midi;
+    for (const auto& lockSomething :
+         std::initializer_list<std::function<void ()>>{
+             [&] { const juce::ScopedLock lock (section); }, [&] { const std::lock_guard<std::mutex> guard (mutex); },
+             [&] { state.processNextMidiBuffer (midi, 0, 64, true); }, // what block processing no longer calls
+         })
     {
-        const CountingScope counting;
-        state.processNextMidiBuffer (midi, 0, 64, true);
+        const velmarin::test::ScopedLockCount locks;
+        lockSomething ();
+        EXPECT_GE (locks.count (), 1);
     }
-    EXPECT_GE (locks.calls, 1);
-    locks.reset ();
 }
 
 TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOverALongRandomStream)
@@ -415,9 +218,8 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOverALongRandomStrea
         player.playBlock ();
     }
 
-    EXPECT_EQ (allocations.calls, 0);
-    EXPECT_EQ (frees.calls, 0);
-    EXPECT_EQ (locks.calls, 0);
+    EXPECT_EQ (player.allocations, 0);
+    EXPECT_EQ (player.locks, 0);
 }
 
 TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThreadWorks)
@@ -428,12 +230,15 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
     processor->getStateInformation (state);
 
     std::atomic<bool> done{false};
+    long allocations = 0, locks = 0;
     std::thread audio (
         [&]
         {
             Player player (*processor, 7u);
             for (int block = 0; block < 2000; ++block)
                 player.playBlock ();
+            allocations = player.allocations;
+            locks = player.locks;
             done = true;
         });
 
@@ -447,7 +252,33 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
     }
     audio.join ();
 
-    EXPECT_EQ (allocations.calls, 0);
-    EXPECT_EQ (frees.calls, 0);
-    EXPECT_EQ (locks.calls, 0);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+}
+
+TEST (AudioThreadNews, ListenersHearOfMidiParameterWritesOffTheAudioThread)
+{
+    auto processor = makeProcessor (48000.0, 64);
+    processor->releaseResources (); // no background delivery: this test delivers by hand
+    struct Log : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float value) override { calls.emplace_back (index, value); }
+        void parameterGestureChanged (int, bool) override {}
+        std::vector<std::pair<int, float>> calls;
+    } log;
+    processor->MAIN_mainout->addListener (&log);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 64), 0); // modulation wheel: main volume
+    juce::AudioBuffer<float> buffer (2, 64);
+    processor->processBlock (buffer, midi);
+
+    EXPECT_EQ (processor->MAIN_mainout->get (), 0.5f); // 64 / 127 on the 0.01 grid, stored at once
+    EXPECT_TRUE (log.calls.empty ());                  // told later
+    processor->deliverAudioThreadNews ();
+    ASSERT_EQ (log.calls.size (), 1u);
+    EXPECT_EQ (log.calls[0], std::make_pair (0, 0.5f));
+    processor->deliverAudioThreadNews ();
+    EXPECT_EQ (log.calls.size (), 1u);
+    processor->MAIN_mainout->removeListener (&log);
 }

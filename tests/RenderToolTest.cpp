@@ -1,6 +1,9 @@
-#include "engine/JuceIncludes.h"
+#include "EngineText.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <complex>
 
 namespace
 {
@@ -9,6 +12,32 @@ struct ToolResult
     int exitCode = -1;
     juce::String output;
 };
+
+struct PlayedNote
+{
+    double start, end;  ///< seconds
+    int note;
+};
+
+/** A one-track Standard MIDI File at 120 bpm, 480 ticks per quarter, playing the notes on channel 1. */
+void writeMidiFile (const juce::File& file, const std::vector<PlayedNote>& notes)
+{
+    constexpr double ticksPerSecond = 960.0;
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
+    for (const auto& played : notes)
+    {
+        track.addEvent (juce::MidiMessage::noteOn (1, played.note, static_cast<juce::uint8> (100)), played.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOff (1, played.note), played.end * ticksPerSecond);
+    }
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (midi.writeTo (stream));
+}
 
 ToolResult runRenderTool (const juce::StringArray& args)
 {
@@ -36,19 +65,10 @@ protected:
     }
     void TearDown() override { folder.deleteRecursively(); }
 
-    /** One note from 0 to lastEventSeconds at 120 bpm, 480 ticks per quarter. */
+    /** One note from 0 to lastEventSeconds. */
     static void writeMidi (const juce::File& file, double lastEventSeconds)
     {
-        juce::MidiMessageSequence track;
-        track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
-        track.addEvent (juce::MidiMessage::noteOn (1, 69, 0.8f), 0.0);
-        track.addEvent (juce::MidiMessage::noteOff (1, 69), lastEventSeconds * 960.0);
-        juce::MidiFile midi;
-        midi.setTicksPerQuarterNote (480);
-        midi.addTrack (track);
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (midi.writeTo (stream));
+        writeMidiFile (file, { { 0.0, lastEventSeconds, 69 } });
     }
 
     static std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
@@ -145,4 +165,158 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndNoOutput)
         EXPECT_TRUE (result.output.upToFirstOccurrenceOf ("\n", false, false).contains (c.mentions)) << result.output;
         EXPECT_FALSE (out.exists()) << joined;
     }
+}
+
+namespace
+{
+/** Melody above the split point and chords below it: melody note 78 alone, then with the chord
+    on 48, then the chord alone, then silence. */
+const PlayedNote melodyAndChords[] = { { 0.0, 1.0, 78 }, { 0.5, 1.5, 48 } };
+
+/** Which notes each section holds in each half second. */
+struct Moment
+{
+    double seconds;
+    const char* melody;
+    const char* chords;
+};
+const Moment moments[] = {
+    { 0.25, "78", "" },
+    { 0.75, "78", "48 52 55 60" },
+    { 1.25, "", "48 52 55 60" },
+    { 1.75, "", "" },
+};
+
+/** Every event of a MIDI file but its meta events, with its time in seconds, in time order. */
+std::vector<std::pair<double, juce::MidiMessage>> readEvents (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    juce::MidiFile midi;
+    EXPECT_TRUE (midi.readFrom (stream, true));
+    midi.convertTimestampTicksToSeconds();
+    std::vector<std::pair<double, juce::MidiMessage>> events;
+    for (int track = 0; track < midi.getNumTracks(); ++track)
+        for (const auto* holder : *midi.getTrack (track))
+            if (! holder->message.isMetaEvent())
+                events.emplace_back (holder->message.getTimeStamp(), holder->message);
+    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    return events;
+}
+
+/** Amplitude of the sinusoid at frequency in [from, to) seconds of both channels' sum (Hann window). */
+double amplitudeAt (const juce::AudioBuffer<float>& audio, double rate, double from, double to, double frequency)
+{
+    const int first = static_cast<int> (from * rate), count = static_cast<int> ((to - from) * rate);
+    std::complex<double> sum;
+    double windowSum = 0.0;
+    for (int n = 0; n < count; ++n)
+    {
+        const double window = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * n / (count - 1));
+        const double x = audio.getSample (0, first + n) + audio.getSample (1, first + n);
+        sum += window * x * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency * n / rate);
+        windowSum += window;
+    }
+    return 2.0 * std::abs (sum) / windowSum;
+}
+
+double concertPitch (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+
+/** The notes of each moment stand out in the audio at their concert pitches; the others do not. */
+void expectMelodyAndChordPitches (const juce::AudioBuffer<float>& audio, double rate)
+{
+    // Each moment's window starts 0.1 s into it, past the onset, and ends before the next change.
+    const int chordNotes[] = { 48, 52, 55, 60 };
+    const double melodyPitch = concertPitch (78);  // no partial of the chord's notes lies near it
+    for (const auto& moment : moments)
+    {
+        const double from = moment.seconds - 0.15, to = moment.seconds + 0.2;
+        const bool melodySounds = *moment.melody != '\0', chordSounds = *moment.chords != '\0';
+        const double melody = amplitudeAt (audio, rate, from, to, melodyPitch);
+        double weakestChordNote = 1.0e9, strongestChordNote = 0.0;
+        for (const int note : chordNotes)
+        {
+            const double a = amplitudeAt (audio, rate, from, to, concertPitch (note));
+            weakestChordNote = std::min (weakestChordNote, a);
+            strongestChordNote = std::max (strongestChordNote, a);
+        }
+        const double loudest = std::max (melody, strongestChordNote);
+        SCOPED_TRACE (moment.seconds);
+
+        if (! melodySounds && ! chordSounds)
+        {
+            EXPECT_LT (audio.getMagnitude (static_cast<int> (from * rate), static_cast<int> ((to - from) * rate)), 1.0e-4f);
+            continue;
+        }
+        EXPECT_GT (loudest, 1.0e-3);
+        // A sounding note stands within 26 dB of the loudest; a silent one lies 40 dB below it.
+        EXPECT_EQ (melody > 0.05 * loudest, melodySounds) << melody << " of " << loudest;
+        if (chordSounds)
+        {
+            EXPECT_GT (weakestChordNote, 0.05 * loudest);
+        }
+        else
+        {
+            EXPECT_LT (strongestChordNote, 0.01 * loudest);
+        }
+        if (! melodySounds)
+        {
+            EXPECT_LT (melody, 0.01 * loudest);
+        }
+    }
+}
+} // namespace
+
+TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
+{
+    const auto midiFile = folder.getChildFile ("melody-and-chords.mid");
+    writeMidiFile (midiFile, { std::begin (melodyAndChords), std::end (melodyAndChords) });
+
+    // The render tool plays the file through the same MIDI pass; here it runs in process, so the
+    // voices can be looked at. Events act in the block that holds their sample time.
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    auto processor = velmarin::test::makeProcessor (rate, block);
+    const auto events = readEvents (midiFile);
+    ASSERT_EQ (events.size(), 4u);
+    size_t next = 0;
+    juce::int64 blockStart = 0;
+    for (const auto& moment : moments)
+    {
+        const auto until = static_cast<juce::int64> (moment.seconds * rate);
+        for (; blockStart + block <= until; blockStart += block)
+        {
+            juce::MidiBuffer midi;
+            for (; next < events.size() && static_cast<juce::int64> (std::floor (events[next].first * rate)) < blockStart + block; ++next)
+                midi.addEvent (events[next].second, 0);
+            velmarin::test::runBlock (*processor, block, midi);
+        }
+        EXPECT_EQ (velmarin::test::soundingText (processor->melodyVoices), moment.melody) << moment.seconds;
+        EXPECT_EQ (velmarin::test::soundingText (processor->chordVoices), moment.chords) << moment.seconds;
+    }
+
+    const auto out = folder.getChildFile ("melody-and-chords.wav");
+    const auto result = runRenderTool ({ "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    auto reader = openWav (out);
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, static_cast<juce::int64> (std::floor (1.5 * rate)) + static_cast<juce::int64> (3.0 * rate));
+}
+
+TEST_F (RenderTool, WavHoldsTheMelodyAndChordPitches)
+{
+    if (velmarin::test::makeProcessor()->sampleCounts[0] == 0)
+        GTEST_SKIP() << "the compiled-in sample banks are still placeholders: nothing can sound yet";
+
+    const auto midiFile = folder.getChildFile ("melody-and-chords.mid");
+    writeMidiFile (midiFile, { std::begin (melodyAndChords), std::end (melodyAndChords) });
+    const auto out = folder.getChildFile ("melody-and-chords.wav");
+    const auto result = runRenderTool ({ "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    auto reader = openWav (out);
+    ASSERT_NE (reader, nullptr);
+    const double rate = reader->sampleRate;
+    juce::AudioBuffer<float> audio (2, static_cast<int> (reader->lengthInSamples));
+    ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+
+    expectMelodyAndChordPitches (audio, rate);
 }
