@@ -1,5 +1,7 @@
 #include "engine/MidiMap.h"
 
+#include "engine/XmlReading.h"
+
 #include <cstdlib>
 
 namespace
@@ -22,10 +24,9 @@ juce::File MidiMap::getDefaultFile ()
 
 void MidiMap::loadFromFile (const juce::File& file)
 {
-    if (! file.existsAsFile ())
-        return;
-
-    const auto root = juce::XmlDocument (file).getDocumentElementIfTagMatches ("MIDIMAP");
+    // An existing file (not a folder) only; documents that would exhaust the parser count as
+    // unparsable (see XmlReading).
+    const auto root = velmarin::xml::readFileIfTagMatches (file, "MIDIMAP");
     if (root == nullptr)
         return;
 

@@ -16,14 +16,19 @@ void loadPresetBanks (juce::OwnedArray<PresetBank>& banks, const juce::File& fil
         return;
 
     banks.clear ();
+    // Every child element counts, whatever its tag; stray text between them is none.
     for (const auto* bankElement : root->getChildIterator ())
     {
+        if (bankElement->isTextElement ())
+            continue;
         auto* bank = banks.add (std::make_unique<PresetBank> ());
         bank->uuid = bankElement->getStringAttribute ("uuid");
         bank->name = bankElement->getStringAttribute ("name");
 
         for (const auto* presetElement : bankElement->getChildIterator ())
         {
+            if (presetElement->isTextElement ())
+                continue;
             auto* preset = bank->presets.add (std::make_unique<Preset> ());
             preset->uuid = presetElement->getStringAttribute ("uuid");
             preset->name = presetElement->getStringAttribute ("name");

@@ -11,8 +11,9 @@
       SYSTEM entity in a file would read whatever file it names;
     - elements nested more deeply than JUCE's recursive parser (and the tree's recursive
       destructor) can take on a thread's stack. The bound counts every '>' that may end an
-      opening tag (every '>' not right after '/'), so it never underestimates the depth; our own
-      documents use one or two such tags, plus one per preset bank;
+      opening tag (every '>' not right after '/', closing tags' included), so it never
+      underestimates the depth; our own documents use two such '>' or four, plus two per preset
+      bank, and 100000 nested elements overflowed an 8 MB stack;
     - a file larger than maxFileBytes (a device or an endless file would never end). */
 namespace velmarin::xml
 {

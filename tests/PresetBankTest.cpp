@@ -97,22 +97,24 @@ struct PresetFileCase
     int banks;             ///< -1: the default bank stays
     const char* firstName; ///< name of the first bank when the file was taken
     const char* firstUuid;
+    int firstPresets;
 };
 
 // clang-format off
 const PresetFileCase presetFileCases[] = {
-    { "MissingAttributesGiveEmptyStrings", "<BANKS><BANK uuid=\"b\"/><BANK name=\"n\"/></BANKS>", 2, "", "b" },
-    { "RootCaseIgnored", "<bAnKs><x name=\"Mixed\" uuid=\"u\"/></bAnKs>", 1, "Mixed", "u" },
-    { "AttributeNamesAreExact", "<BANKS><x Name=\"A\" UUID=\"B\"/></BANKS>", 1, "", "" },
-    { "EmptyBanksLeavesTheListEmpty", "<BANKS/>", 0, "", "" },
-    { "OtherRoot", "<PRESETS><x name=\"A\"/></PRESETS>", -1, "", "" },
-    { "Unparsable", "<BANKS><x name=\"A\"></BANKS>", -1, "", "" },
-    { "Garbage", "\x01\xff\xfe garbage \x80\x80 <<<>>>", -1, "", "" },
-    { "EmptyFile", "", -1, "", "" },
+    { "MissingAttributesGiveEmptyStrings", "<BANKS><BANK uuid=\"b\"/><BANK name=\"n\"/></BANKS>", 2, "", "b", 0 },
+    { "RootCaseIgnored", "<bAnKs><x name=\"Mixed\" uuid=\"u\"/></bAnKs>", 1, "Mixed", "u", 0 },
+    { "AttributeNamesAreExact", "<BANKS><x Name=\"A\" UUID=\"B\"/></BANKS>", 1, "", "", 0 },
+    { "EmptyBanksLeavesTheListEmpty", "<BANKS/>", 0, "", "", 0 },
+    { "StrayTextIsNoBank", "<BANKS>hello<x name=\"A\">text<p/></x></BANKS>", 1, "A", "", 1 },
+    { "OtherRoot", "<PRESETS><x name=\"A\"/></PRESETS>", -1, "", "", 0 },
+    { "Unparsable", "<BANKS><x name=\"A\"></BANKS>", -1, "", "", 0 },
+    { "Garbage", "\x01\xff\xfe garbage \x80\x80 <<<>>>", -1, "", "", 0 },
+    { "EmptyFile", "", -1, "", "", 0 },
     // JUCE's parser would expand these entities recursively without a limit, or read the named
     // file: a document type declaration makes the file count as unparsable.
-    { "DocumentTypeDeclarationRefused", "<!DOCTYPE x [<!ENTITY a \"x&a;\">]><BANKS><x name=\"A\">&a;</x></BANKS>", -1, "", "" },
-    { "SystemEntityRefused", "<!DOCTYPE x [<!ENTITY a SYSTEM \"/etc/hostname\">]><BANKS><x name=\"&a;\"/></BANKS>", -1, "", "" },
+    { "DocumentTypeDeclarationRefused", "<!DOCTYPE x [<!ENTITY a \"x&a;\">]><BANKS><x name=\"A\">&a;</x></BANKS>", -1, "", "", 0 },
+    { "SystemEntityRefused", "<!DOCTYPE x [<!ENTITY a SYSTEM \"/etc/hostname\">]><BANKS><x name=\"&a;\"/></BANKS>", -1, "", "", 0 },
 };
 // clang-format on
 
@@ -143,7 +145,7 @@ TEST_P (PresetFile, ReplacesOrKeepsTheBanks)
     {
         EXPECT_EQ (banks[0]->name, c.firstName);
         EXPECT_EQ (banks[0]->uuid, c.firstUuid);
-        EXPECT_TRUE (banks[0]->presets.isEmpty ());
+        EXPECT_EQ (banks[0]->presets.size (), c.firstPresets);
     }
 }
 
