@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev
     fonts-roboto-unhinted xvfb xauth xdotool
+    clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,3 +1,4 @@
+#include "AudioThread.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,49 +7,8 @@
 
 using velmarin::test::makeProcessor;
 
-namespace
-{
-/** Runs processBlock in a loop on its own thread, as an audio device would. */
-class AudioThread
-{
-public:
-    explicit AudioThread (OstrelAudioProcessor& p) : processor (p), thread ([this] { run(); }) {}
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    int blocks() const { return blockCount.load(); }
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        while (running)
-        {
-            processor.processBlock (buffer, midi);
-            ++blockCount;
-        }
-    }
-
-    OstrelAudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::atomic<int> blockCount { 0 };
-    std::thread thread;
-};
-
-void waitFor (const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! condition() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-}
-} // namespace
+using velmarin::test::AudioThread;
+using velmarin::test::waitFor;
 
 TEST (EngineHandOver, AudioBlockDefersToTheMessageThreadAndNeverWaits)
 {

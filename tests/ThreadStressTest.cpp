@@ -1,6 +1,7 @@
 // The message thread's requests against a playing audio thread; meant for the ThreadSanitizer
 // build, where any unordered access between the two is reported, and useful in every build for
 // the final state it checks.
+#include "AudioThread.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,64 +13,6 @@
 
 namespace
 {
-/** processBlock in a loop on its own thread, with random notes until asked to be quiet. */
-class PlayingThread
-{
-public:
-    explicit PlayingThread (OstrelAudioProcessor& p) : processor (p), thread ([this] { run (); }) {}
-    ~PlayingThread () { stop (); }
-
-    void stop ()
-    {
-        running = false;
-        if (thread.joinable ())
-            thread.join ();
-    }
-
-    void beQuiet () { quiet = true; }
-    int blocks () const { return blockCount.load (); }
-
-    /** Returns once n more blocks have run (or, if the thread stalls, after a generous while). */
-    void waitForBlocks (int n) const
-    {
-        const int target = blocks () + n;
-        const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (30);
-        while (blocks () < target && std::chrono::steady_clock::now () < deadline)
-            std::this_thread::yield ();
-    }
-
-private:
-    void run ()
-    {
-        std::mt19937 random (99);
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        while (running)
-        {
-            if (! quiet)
-                for (int i = 0; i < 3; ++i)
-                {
-                    const auto channel = 1 + static_cast<int> (random () % 3);
-                    const auto note = static_cast<int> (random () % 128);
-                    if (random () % 2 == 0)
-                        midi.addEvent (
-                            juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random () % 127)),
-                            i);
-                    else
-                        midi.addEvent (juce::MidiMessage::noteOff (channel, note), i);
-                }
-            processor.processBlock (buffer, midi);
-            midi.clear ();
-            ++blockCount;
-        }
-    }
-
-    OstrelAudioProcessor& processor;
-    std::atomic<bool> running{true}, quiet{false};
-    std::atomic<int> blockCount{0};
-    std::thread thread;
-};
-
 juce::MemoryBlock stateOf (OstrelAudioProcessor& processor)
 {
     juce::MemoryBlock block;
@@ -99,7 +42,28 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
         effectsValues.push_back (parameter->getValue ());
     load (*processor, defaults);
 
-    PlayingThread audio (*processor);
+    // Random notes on three channels until the test asks for quiet.
+    std::atomic<bool> quiet{false};
+    velmarin::test::AudioThread audio (
+        *processor,
+        [&quiet, random = std::mt19937 (99)] (juce::MidiBuffer& midi) mutable
+        {
+            for (int i = 0; i < 3 && ! quiet; ++i)
+            {
+                const auto channel = 1 + static_cast<int> (random () % 3);
+                const auto note = static_cast<int> (random () % 128);
+                if (random () % 2 == 0)
+                    midi.addEvent (
+                        juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random () % 127)), i);
+                else
+                    midi.addEvent (juce::MidiMessage::noteOff (channel, note), i);
+            }
+        });
+    const auto waitForBlocks = [&audio] (int n)
+    {
+        const int target = audio.blocks () + n;
+        velmarin::test::waitFor ([&] { return audio.blocks () >= target; });
+    };
     for (int step = 0; step < 60; ++step)
     {
         processor->requestPanic ();
@@ -115,13 +79,13 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
 
     // The last requests, with nothing else playing: a state, a panic, split learning armed and
     // one parameter moved after the load.
-    audio.beQuiet ();
-    audio.waitForBlocks (2);
+    quiet = true;
+    waitForBlocks (2);
     load (*processor, effects);
     processor->requestPanic ();
     processor->splitLearn = true;
     velmarin::test::setParameter (*processor, "MAIN_mainout", 0.25f);
-    audio.waitForBlocks (3);
+    waitForBlocks (3);
     audio.stop ();
 
     EXPECT_EQ (processor->handOver.pendingRequests (), 0u);
