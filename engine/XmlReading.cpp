@@ -1,12 +1,72 @@
 #include "engine/XmlReading.h"
 
+#include <cstring>
+
 namespace velmarin::xml
 {
+juce::String withValidUtf8 (const juce::String& text)
+{
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8 ());
+    const auto size = std::strlen (text.toRawUTF8 ());
+
+    // The bytes of a sequence that starts with lead, as JUCE steps over it; 0: no sequence does.
+    const auto sequenceLength = [] (juce::uint8 lead) -> size_t {
+        return lead < 0x80 ? 1 : lead < 0xc0 ? 0 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : lead < 0xf8 ? 4 : 0;
+    };
+    const auto sequenceIsWhole = [&] (size_t at)
+    {
+        const auto length = sequenceLength (bytes[at]);
+        if (length == 0 || at + length > size)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((bytes[at + k] & 0xc0) != 0x80)
+                return false;
+        return true;
+    };
+
+    size_t at = 0;
+    while (at < size && sequenceIsWhole (at))
+        at += sequenceLength (bytes[at]);
+    if (at == size)
+        return text;
+
+    juce::MemoryOutputStream repaired;
+    repaired.write (bytes, at);
+    while (at < size)
+    {
+        if (sequenceIsWhole (at))
+        {
+            repaired.write (bytes + at, sequenceLength (bytes[at]));
+            at += sequenceLength (bytes[at]);
+        }
+        else
+        {
+            repaired.write ("\xef\xbf\xbd", 3); // U+FFFD for the broken byte
+            ++at;
+        }
+    }
+    return repaired.toUTF8 ();
+}
+
 bool isSafeToParse (const juce::String& text)
 {
     // JUCE recognises "<!DOCTYPE" only in this spelling; refusing every spelling costs nothing.
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return false;
+
+    // Inside an element, JUCE skips a processing instruction as white space and then rolls back
+    // over it to read text, for ever. Only the declaration and instructions before the first
+    // element are let through.
+    for (int start = text.indexOfChar ('<'); start >= 0; start = text.indexOfChar (start + 1, '<'))
+    {
+        const auto next = text[start + 1];
+        if (next != '?' && next != '!')
+        {
+            if (text.indexOf (start, "<?") >= 0)
+                return false;
+            break;
+        }
+    }
 
     int openingTagEnds = 0;
     juce::juce_wchar previous = 0;
@@ -20,8 +80,9 @@ bool isSafeToParse (const juce::String& text)
     return true;
 }
 
-std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parse (const juce::String& untrustedText)
 {
+    const auto text = withValidUtf8 (untrustedText);
     if (! isSafeToParse (text))
         return {};
     return juce::XmlDocument (text).getDocumentElement ();
@@ -42,7 +103,8 @@ std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, 
         return {};
 
     // The same decoding XmlDocument gives a file: byte-order marks honoured, UTF-8 otherwise.
-    const auto text = juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ()));
+    const auto text =
+        withValidUtf8 (juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ())));
     if (! isSafeToParse (text))
         return {};
     return juce::XmlDocument (text).getDocumentElementIfTagMatches (requiredTag);

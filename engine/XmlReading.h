@@ -14,7 +14,12 @@
       opening tag (every '>' not right after '/', closing tags' included), so it never
       underestimates the depth; our own documents use two such '>' or four, plus two per preset
       bank, and 100000 nested elements overflowed an 8 MB stack;
-    - a file larger than maxFileBytes (a device or an endless file would never end). */
+    - a processing instruction after the first element starts: JUCE's reading of element text
+      loops for ever on one;
+    - a file larger than maxFileBytes (a device or an endless file would never end).
+
+    And one repair: bytes that do not form whole UTF-8 sequences become U+FFFD, since JUCE steps
+    over a sequence by its first byte alone and so, at the end of the text, past its end. */
 namespace velmarin::xml
 {
 inline constexpr int maxOpeningTags = 1000;
@@ -28,6 +33,11 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
     otherwise null. */
 std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, juce::StringRef requiredTag);
 
-/** False when the text carries a document type declaration or may nest too deeply. */
+/** False when the text carries a document type declaration, a processing instruction after
+    the first element starts, or may nest too deeply. */
 bool isSafeToParse (const juce::String& text);
+
+/** text itself when every byte belongs to a whole UTF-8 sequence; otherwise a copy with
+    U+FFFD for each byte that does not. */
+juce::String withValidUtf8 (const juce::String& text);
 } // namespace velmarin::xml

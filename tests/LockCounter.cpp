@@ -27,9 +27,14 @@ namespace
 {
 thread_local int countingScopes = 0;
 thread_local long locks = 0;
-thread_local bool recording = false;
 thread_local void* firstStack[48];
 thread_local int firstStackDepth = 0;
+} // namespace
+
+#if VELMARIN_COUNT_LOCKS
+namespace
+{
+thread_local bool recording = false;
 
 void noteLock () noexcept
 {
@@ -66,7 +71,6 @@ std::atomic<void*> realMutexLock, realMutexTrylock, realMutexTimedlock, realRead
     realSemWait;
 } // namespace
 
-#if VELMARIN_COUNT_LOCKS
 extern "C"
 {
     int pthread_mutex_lock (pthread_mutex_t* mutex)

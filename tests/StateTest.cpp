@@ -256,6 +256,13 @@ const LoadCase loadCases[] = {
       {}, false, false },
     { "DeepNestingRefused", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\">" + deeplyNested (100000) + "</Velmarin>")); },
       {}, false, false },
+    // JUCE skips a comment by a count of characters but steps over the bytes by lead byte alone:
+    // broken UTF-8 in it took the parser past the end of the text (found by fuzzing).
+    { "BrokenUtf8IsRepaired", [] { return makeBlock ("<!--" + juce::String::fromUTF8 ("\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 12) + "--><Velmarin Transpose=\"0.625\"/>"); },
+      { { "Transpose", 0.625f } }, true, true },
+    // Inside an element, JUCE reads a processing instruction followed by text for ever (fuzzing).
+    { "ProcessingInstructionInsideRefused", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\"><?pi?>text</Velmarin>")); },
+      {}, false, false },
     { "ManyChildrenStillRead", [] { return makeBlock (document ("<Velmarin Transpose=\"0.625\">" + juce::String::repeatedString ("<a x=\"1\"/>", 5000) + "</Velmarin>")); },
       { { "Transpose", 0.625f } }, true, true },
 };

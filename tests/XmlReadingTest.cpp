@@ -28,6 +28,33 @@ TEST (XmlReading, RefusesOnlyWhatCouldExhaustTheParser)
     EXPECT_TRUE (isSafeToParse ("<r>" + juce::String::repeatedString ("<p x=\"1\"/>", 100000) + "</r>"));
 }
 
+TEST (XmlReading, ProcessingInstructionsOnlyBeforeTheFirstElement)
+{
+    using velmarin::xml::isSafeToParse;
+    EXPECT_TRUE (isSafeToParse ("<?xml version=\"1.0\"?><!-- note --><?other x?><BANKS/>"));
+    EXPECT_FALSE (isSafeToParse ("<BANKS><?pi?>text</BANKS>"));
+    EXPECT_FALSE (isSafeToParse ("<BANKS name=\"<?\"/>")); // refused too, though harmless
+}
+
+TEST (XmlReading, BrokenUtf8BecomesReplacementCharacters)
+{
+    using velmarin::xml::withValidUtf8;
+    const auto whole = juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f"
+                                                             "e \xe2\x82\xac \xf0\x9f\x8e\xb9"));
+    EXPECT_EQ (withValidUtf8 (whole), whole);
+
+    // A cut sequence (its two bytes each replaced), a byte no sequence starts with, a lead byte
+    // at the very end.
+    const auto broken = juce::String::fromUTF8 ("a\xe2\x82"
+                                                "b\xff\xc3",
+                                                7);
+    const auto repaired = withValidUtf8 (broken);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (repaired.toRawUTF8 (),
+                                                        static_cast<int> (repaired.getNumBytesAsUTF8 ())));
+    EXPECT_EQ (repaired, juce::String (juce::CharPointer_UTF8 ("a\xef\xbf\xbd\xef\xbf\xbd"
+                                                               "b\xef\xbf\xbd\xef\xbf\xbd")));
+}
+
 TEST (XmlReading, ControllerMapFileWithADocumentTypeCountsAsUnparsable)
 {
     const velmarin::test::ScratchHome home;
