@@ -4,10 +4,10 @@
 
 namespace velmarin::xml
 {
-juce::String withValidUtf8 (const juce::String& text)
+juce::String parserText (const juce::String& text)
 {
     const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8 ());
-    const auto size = std::strlen (text.toRawUTF8 ());
+    const auto size = std::strlen (text.toRawUTF8 ()); // the parser stops at the first zero byte
 
     // The bytes of a sequence that starts with lead, as JUCE steps over it; 0: no sequence does.
     const auto sequenceLength = [] (juce::uint8 lead) -> size_t {
@@ -24,28 +24,24 @@ juce::String withValidUtf8 (const juce::String& text)
         return true;
     };
 
-    size_t at = 0;
-    while (at < size && sequenceIsWhole (at))
-        at += sequenceLength (bytes[at]);
-    if (at == size)
-        return text;
-
-    juce::MemoryOutputStream repaired;
-    repaired.write (bytes, at);
-    while (at < size)
+    juce::MemoryOutputStream out (size + slackBytes);
+    for (size_t at = 0; at < size;)
     {
         if (sequenceIsWhole (at))
         {
-            repaired.write (bytes + at, sequenceLength (bytes[at]));
+            out.write (bytes + at, sequenceLength (bytes[at]));
             at += sequenceLength (bytes[at]);
         }
         else
         {
-            repaired.write ("\xef\xbf\xbd", 3); // U+FFFD for the broken byte
+            out.write ("\xef\xbf\xbd", 3); // U+FFFD for the broken byte
             ++at;
         }
     }
-    return repaired.toUTF8 ();
+    // JUCE steps one character past the end of a hexadecimal character reference ("&#x") that
+    // the text ends in: zero bytes after the end give it somewhere to stop.
+    out.writeRepeatedByte (0, slackBytes);
+    return juce::String::fromUTF8 (static_cast<const char*> (out.getData ()), static_cast<int> (out.getDataSize ()));
 }
 
 bool isSafeToParse (const juce::String& text)
@@ -82,7 +78,7 @@ bool isSafeToParse (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parse (const juce::String& untrustedText)
 {
-    const auto text = withValidUtf8 (untrustedText);
+    const auto text = parserText (untrustedText);
     if (! isSafeToParse (text))
         return {};
     return juce::XmlDocument (text).getDocumentElement ();
@@ -104,7 +100,7 @@ std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, 
 
     // The same decoding XmlDocument gives a file: byte-order marks honoured, UTF-8 otherwise.
     const auto text =
-        withValidUtf8 (juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ())));
+        parserText (juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ())));
     if (! isSafeToParse (text))
         return {};
     return juce::XmlDocument (text).getDocumentElementIfTagMatches (requiredTag);

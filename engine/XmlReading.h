@@ -18,12 +18,15 @@
       loops for ever on one;
     - a file larger than maxFileBytes (a device or an endless file would never end).
 
-    And one repair: bytes that do not form whole UTF-8 sequences become U+FFFD, since JUCE steps
-    over a sequence by its first byte alone and so, at the end of the text, past its end. */
+    And two repairs (parserText): bytes that do not form whole UTF-8 sequences become U+FFFD,
+    since JUCE steps over a sequence by its first byte alone and so, at the end of the text, past
+    its end; and zero bytes follow the end, since JUCE steps one past the end of a character
+    reference that the text ends in. */
 namespace velmarin::xml
 {
 inline constexpr int maxOpeningTags = 1000;
 inline constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
+inline constexpr size_t slackBytes = 8;
 
 /** The document element of text, or null (as juce::parseXML, with the refusals above). */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
@@ -37,7 +40,7 @@ std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, 
     the first element starts, or may nest too deeply. */
 bool isSafeToParse (const juce::String& text);
 
-/** text itself when every byte belongs to a whole UTF-8 sequence; otherwise a copy with
-    U+FFFD for each byte that does not. */
-juce::String withValidUtf8 (const juce::String& text);
+/** The text as the parser gets it: up to its first zero byte, with U+FFFD for every byte that
+    is not part of a whole UTF-8 sequence, followed by slackBytes zero bytes. */
+juce::String parserText (const juce::String& text);
 } // namespace velmarin::xml

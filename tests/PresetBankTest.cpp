@@ -116,6 +116,8 @@ const PresetFileCase presetFileCases[] = {
     { "DocumentTypeDeclarationRefused", "<!DOCTYPE x [<!ENTITY a \"x&a;\">]><BANKS><x name=\"A\">&a;</x></BANKS>", -1, "", "", 0 },
     // Found by fuzzing: JUCE reads a processing instruction followed by text inside an element for ever.
     { "ProcessingInstructionInsideRefused", "<?xml version=\"1.0\"?>\r\n<BANKS><?xml <?xml version=\"1.0\"?>PRESET uuid6", -1, "", "", 0 },
+    // Found by fuzzing: a file that ends in "&#x" took JUCE's parser past the end of the text.
+    { "CharacterReferenceAtTheEndIsSafe", "<BANKS><b name=\"x\">&#x", -1, "", "", 0 },
     { "SystemEntityRefused", "<!DOCTYPE x [<!ENTITY a SYSTEM \"/etc/hostname\">]><BANKS><x name=\"&a;\"/></BANKS>", -1, "", "", 0 },
 };
 // clang-format on

@@ -38,17 +38,17 @@ TEST (XmlReading, ProcessingInstructionsOnlyBeforeTheFirstElement)
 
 TEST (XmlReading, BrokenUtf8BecomesReplacementCharacters)
 {
-    using velmarin::xml::withValidUtf8;
+    using velmarin::xml::parserText;
     const auto whole = juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f"
                                                              "e \xe2\x82\xac \xf0\x9f\x8e\xb9"));
-    EXPECT_EQ (withValidUtf8 (whole), whole);
+    EXPECT_EQ (parserText (whole), whole);
 
     // A cut sequence (its two bytes each replaced), a byte no sequence starts with, a lead byte
     // at the very end.
     const auto broken = juce::String::fromUTF8 ("a\xe2\x82"
                                                 "b\xff\xc3",
                                                 7);
-    const auto repaired = withValidUtf8 (broken);
+    const auto repaired = parserText (broken);
     EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (repaired.toRawUTF8 (),
                                                         static_cast<int> (repaired.getNumBytesAsUTF8 ())));
     EXPECT_EQ (repaired, juce::String (juce::CharPointer_UTF8 ("a\xef\xbf\xbd\xef\xbf\xbd"
