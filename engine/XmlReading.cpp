@@ -94,13 +94,25 @@ std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, 
         return {};
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxFileBytes + 1));
-    // XmlDocument reads a file of two bytes or fewer as no document at all.
+    // Decoded as XmlDocument decodes a file: two bytes or fewer are no document; after a UTF-16
+    // byte-order mark the text is UTF-16; otherwise it is UTF-8, after a UTF-8 mark if any.
+    // (String::createStringFromData reads past the end of a file holding only a UTF-8 mark.)
     if (bytes.getSize () > static_cast<size_t> (maxFileBytes) || bytes.getSize () <= 2)
         return {};
-
-    // The same decoding XmlDocument gives a file: byte-order marks honoured, UTF-8 otherwise.
-    const auto text =
-        parserText (juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ())));
+    const auto* data = static_cast<const char*> (bytes.getData ());
+    juce::String decoded;
+    if (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) ||
+        juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data))
+    {
+        bytes.append ("", 1); // XmlDocument adds a zero byte before it decodes
+        decoded = juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ()));
+    }
+    else
+    {
+        const int skip = juce::CharPointer_UTF8::isByteOrderMark (data) ? 3 : 0;
+        decoded = juce::String::fromUTF8 (data + skip, static_cast<int> (bytes.getSize ()) - skip);
+    }
+    const auto text = parserText (decoded);
     if (! isSafeToParse (text))
         return {};
     return juce::XmlDocument (text).getDocumentElementIfTagMatches (requiredTag);

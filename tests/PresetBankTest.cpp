@@ -118,6 +118,9 @@ const PresetFileCase presetFileCases[] = {
     { "ProcessingInstructionInsideRefused", "<?xml version=\"1.0\"?>\r\n<BANKS><?xml <?xml version=\"1.0\"?>PRESET uuid6", -1, "", "", 0 },
     // Found by fuzzing: a file that ends in "&#x" took JUCE's parser past the end of the text.
     { "CharacterReferenceAtTheEndIsSafe", "<BANKS><b name=\"x\">&#x", -1, "", "", 0 },
+    // Found by fuzzing: JUCE's text decoding read past the end of a file holding only a UTF-8 mark.
+    { "ByteOrderMarkOnly", "\xef\xbb\xbf", -1, "", "", 0 },
+    { "ByteOrderMarkThenBanks", "\xef\xbb\xbf<BANKS><b name=\"M\"/></BANKS>", 1, "M", "", 0 },
     { "SystemEntityRefused", "<!DOCTYPE x [<!ENTITY a SYSTEM \"/etc/hostname\">]><BANKS><x name=\"&a;\"/></BANKS>", -1, "", "", 0 },
 };
 // clang-format on
