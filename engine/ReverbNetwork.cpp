@@ -1,6 +1,7 @@
 #include "engine/ReverbNetwork.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace
 {
@@ -23,47 +24,10 @@ ReverbNetwork::ReverbNetwork() noexcept
 
 void ReverbNetwork::reset() noexcept
 {
-    const auto clear = [] (Stage& stage)
-    {
-        stage.smoothed = 0.0f;
-        std::fill (std::begin (stage.feedback), std::end (stage.feedback), 0.0f);
-        std::fill (std::begin (stage.ring), std::end (stage.ring), 0.0f);
-    };
-    for (auto& comb : combs)
-        clear (comb);
-    for (auto& section : sections)
-        clear (section);
+    std::fill (&feedback[0][0], &feedback[0][0] + std::size (feedback) * std::size (feedback[0]), 0.0f);
+    std::fill (std::begin (smoothed), std::end (smoothed), 0.0f);
+    std::fill (&rings[0][0], &rings[0][0] + std::size (rings) * std::size (rings[0]), 0.0f);
     written = 0;
-}
-
-template <typename AfterTap>
-void ReverbNetwork::runStage (Stage& stage, const float* x, int n, float target, float gain,
-                              AfterTap&& afterTap) noexcept
-{
-    const double pull = static_cast<double> (target) * 0.0005;
-    float smoothed = stage.smoothed;
-    // Once a step leaves the smoothed delay where it is, every later step does too.
-    const bool settled = static_cast<float> (smoothed * 0.9995 + pull) == smoothed;
-    float* const feedback = stage.feedback;
-    float* const ring = stage.ring;
-    const std::uint32_t start = written;
-
-    for (int i = 0; i < n; ++i)
-    {
-        const float input = feedback[i] * gain + x[i];
-        ring[(start + static_cast<std::uint32_t> (i)) & ringMask] = input;
-
-        if (! settled)
-            smoothed = static_cast<float> (smoothed * 0.9995 + pull);
-
-        // A tap may not reach past the oldest sample of the line: at high rates, large rooms
-        // and long blocks it would, and there it reads that oldest sample.
-        const int delay = std::clamp (static_cast<int> (smoothed), 0, lineSize - n + i);
-        const float tap = ring[(start + static_cast<std::uint32_t> (i - delay)) & ringMask];
-        feedback[i] = tap;
-        afterTap (i, input, tap);
-    }
-    stage.smoothed = smoothed;
 }
 
 void ReverbNetwork::process (float* samples, int numSamples, double sampleRate, float roomSize, float reflection,
@@ -78,27 +42,93 @@ void ReverbNetwork::process (float* samples, int numSamples, double sampleRate, 
     float roomFactor = static_cast<float> (static_cast<int> (roomSize * 10.0f) * 0.00294);
     roomFactor = std::min (0.3f, roomFactor);
 
-    // The combs all hear the dry signal; their sum joins it only after the last one has run.
-    for (int k = 0; k < combCount; ++k)
+    float gains[stageCount];
+    double pulls[stageCount]; // the target's share of each smoothing step
+    bool settled[stageCount];
+    std::uint32_t positions[stageCount];
+    float smooth[stageCount];
+    for (int k = 0; k < stageCount; ++k)
     {
-        const float gain = static_cast<float> (static_cast<double> (combGains[k] * reflection) / 0.828);
-        runStage (combs[k], samples, n, stageDelay (combLengths[k], roomFactor) * rate, gain,
-                  [] (int, float, float) {});
+        const bool comb = k < combCount;
+        gains[k] = comb ? static_cast<float> (static_cast<double> (combGains[k] * reflection) / 0.828)
+                        : static_cast<float> (static_cast<double> (reflection * 0.7f) / 0.828);
+        pulls[k] = static_cast<double> (stageDelay (comb ? combLengths[k] : sectionLengths[k - combCount], roomFactor) *
+                                        rate) *
+                   0.0005;
+        smooth[k] = smoothed[k];
+        // Once a step leaves the smoothed delay where it is, every later step does too.
+        settled[k] = static_cast<float> (smooth[k] * 0.9995 + pulls[k]) == smooth[k];
+        // Lines that start at different offsets keep the stages' streams out of each other's
+        // cache sets.
+        positions[k] = written + static_cast<std::uint32_t> (k) * 1040u;
     }
 
-    const float combShare = 1.0f - tail;
-    for (int i = 0; i < n; ++i)
-        for (const auto& comb : combs)
-            samples[i] = samples[i] + ((comb.feedback[i] * 0.25f) * mix) * combShare;
+    const int oldestTap = lineSize - n; // the largest delay sample 0 may have
 
-    const float sectionGain = static_cast<float> (static_cast<double> (reflection * 0.7f) / 0.828);
-    for (int k = 0; k < sectionCount; ++k)
-        runStage (sections[k], samples, n, stageDelay (sectionLengths[k], roomFactor) * rate, sectionGain,
-                  [samples, sectionGain, mix, tail] (int i, float input, float tap)
-                  {
-                      const float output = input * sectionGain + tap;
-                      samples[i] = samples[i] + ((output * 0.25f) * mix) * tail;
-                  });
+    // Once every delay has settled and none reaches past the line start, the taps stay where they
+    // are for the whole block: a loop without smoothing and bounds gives the same samples.
+    bool steady = true;
+    std::uint32_t taps[stageCount];
+    for (int k = 0; k < stageCount; ++k)
+    {
+        const int delay = static_cast<int> (smooth[k]);
+        steady = steady && settled[k] && delay >= 0 && delay <= oldestTap;
+        taps[k] = positions[k] - static_cast<std::uint32_t> (delay);
+    }
 
+    const auto run = [&] (auto steadyTag)
+    {
+        constexpr bool isSteady = decltype (steadyTag)::value;
+
+        // Appends the input to the stage's line and returns the smoothed tap.
+        const auto delayLine = [&] (int k, float input, int i)
+        {
+            float* const ring = rings[k];
+            ring[(positions[k] + static_cast<std::uint32_t> (i)) & ringMask] = input;
+            if constexpr (isSteady)
+                return ring[(taps[k] + static_cast<std::uint32_t> (i)) & ringMask];
+
+            if (! settled[k])
+                smooth[k] = static_cast<float> (smooth[k] * 0.9995 + pulls[k]);
+            // A tap may not reach past the oldest sample of the line: at high rates, large rooms
+            // and long blocks it would, and there it reads that oldest sample.
+            const int delay = std::clamp (static_cast<int> (smooth[k]), 0, oldestTap + i);
+            return ring[(positions[k] + static_cast<std::uint32_t> (i - delay)) & ringMask];
+        };
+
+        // Every stage's work at sample i depends only on its own past and on sample i of the
+        // running signal, so the stages run side by side, sample by sample.
+        const float combShare = 1.0f - tail;
+        for (int i = 0; i < n; ++i)
+        {
+            float* const back = feedback[i];
+
+            // The combs all hear the dry signal; their sum joins it only after the last one has run.
+            const float dry = samples[i];
+            float combOutputs[combCount];
+            for (int k = 0; k < combCount; ++k)
+                back[k] = combOutputs[k] = delayLine (k, back[k] * gains[k] + dry, i);
+
+            float x = dry;
+            for (int k = 0; k < combCount; ++k)
+                x = x + ((combOutputs[k] * 0.25f) * mix) * combShare;
+
+            for (int k = combCount; k < stageCount; ++k)
+            {
+                const float input = back[k] * gains[k] + x;
+                const float tap = back[k] = delayLine (k, input, i);
+                const float output = input * gains[k] + tap;
+                x = x + ((output * 0.25f) * mix) * tail;
+            }
+            samples[i] = x;
+        }
+    };
+
+    if (steady)
+        run (std::true_type{});
+    else
+        run (std::false_type{});
+
+    std::copy (std::begin (smooth), std::end (smooth), smoothed);
     written += static_cast<std::uint32_t> (n);
 }

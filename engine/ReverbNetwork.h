@@ -26,31 +26,25 @@ public:
     static constexpr int sectionCount = 3;
 
 private:
+    static constexpr int stageCount = combCount + sectionCount;
+
     // A power of two at least the line length, so a position wraps with a mask.
     static constexpr int ringSize = 65536;
     static constexpr std::uint32_t ringMask = ringSize - 1;
     static_assert (ringSize >= velmarin::limits::reverbLineSize);
 
-    struct Stage
-    {
-        float smoothed = 0.0f; ///< delay in samples, gliding towards the target
-        /** The comb's output or the section's delayed signal of the last block that reached each
-            index: the feedback of the next block. */
-        float feedback[velmarin::limits::maxBlockSize]{};
-        float ring[ringSize]{};
-    };
-
-    /** Appends x plus the one-block-late feedback to the stage's line and reads the smoothed
-        tap into its feedback array; afterTap (i, input, tap) sees every sample. */
-    template <typename AfterTap>
-    void runStage (Stage& stage, const float* x, int n, float target, float gain, AfterTap&& afterTap) noexcept;
-
     static constexpr int combLengths[combCount] = {1116, 1356, 1422, 1617};
     static constexpr float combGains[combCount] = {0.805f, 0.827f, 0.783f, 0.764f};
     static constexpr int sectionLengths[sectionCount] = {225, 341, 441};
 
-    Stage combs[combCount];
-    Stage sections[sectionCount];
+    /** Stages 0 to 3 are the combs, 4 to 6 the series sections. For each sample index, the comb's
+        output or the section's delayed signal of the last block that reached that index: the
+        feedback of the next block. The stages of one index share a cache line. */
+    float feedback[velmarin::limits::maxBlockSize][8]{};
+    /** Each stage's delay in samples, gliding towards its target. */
+    float smoothed[stageCount]{};
+    /** The stages' lines. */
+    float rings[stageCount][ringSize]{};
     /** Samples appended to every line since the reset; all lines advance together. */
     std::uint32_t written = 0;
 };
