@@ -10,6 +10,8 @@ using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
 using velmarin::test::setParameter;
 
+using velmarin::test::noise;
+
 namespace
 {
 /** The chorus described over the whole input signal instead of a moving history: with the swing
@@ -48,15 +50,6 @@ struct WholeSignalChorus
         return output;
     }
 };
-
-std::vector<float> noise (int count, std::mt19937& generator)
-{
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> samples (static_cast<std::size_t> (count));
-    for (auto& s : samples)
-        s = uniform (generator);
-    return samples;
-}
 
 struct ChorusCase
 {

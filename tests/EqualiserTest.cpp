@@ -8,6 +8,7 @@
 #include <vector>
 
 using velmarin::test::makeProcessor;
+using velmarin::test::noise;
 using velmarin::test::runBlock;
 using velmarin::test::setParameter;
 
@@ -103,16 +104,6 @@ struct StepByStepBand
     }
 };
 
-std::vector<float> noise (int count, unsigned seed, float amplitude = 1.0f)
-{
-    std::mt19937 generator (seed);
-    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
-    std::vector<float> samples (static_cast<std::size_t> (count));
-    for (auto& s : samples)
-        s = uniform (generator);
-    return samples;
-}
-
 /** Amplitude of the component at f in samples, over a whole number of its periods. */
 double amplitudeAt (const float* samples, int count, double f, double rate)
 {
@@ -191,10 +182,10 @@ TEST_P (EqualiserStepByStep, AgreesToTheBit)
     StepByStepBand low (param.rate->low), mid (param.rate->mid), high (param.rate->high);
 
     const int blockSizes[] = {512, 0, 1, 37, 8192, 64, 3000, 5};
-    unsigned seed = 1;
+    std::mt19937 generator (1);
     for (const int n : blockSizes)
     {
-        auto block = noise (n, seed++, n == 37 ? 3e-10f : 1.0f);
+        auto block = noise (n, generator, n == 37 ? 3e-10f : 1.0f);
         std::vector<float> expected (block.size());
         for (std::size_t i = 0; i < block.size(); ++i)
             expected[i] = low.next (block[i]) * param.lowGain + mid.next (block[i]) * param.midGain +
@@ -281,7 +272,8 @@ class EqualiserRates : public ::testing::TestWithParam<RateCase>
 TEST_P (EqualiserRates, UnsupportedRatesKeepOrChooseTables)
 {
     const auto [firstRate, thenRate, behavesAs] = GetParam();
-    const auto before = noise (700, 11), after = noise (900, 12);
+    std::mt19937 generator (11);
+    const auto before = noise (700, generator), after = noise (900, generator);
 
     auto bank = std::make_unique<EqFilterBank>();
     auto reference = std::make_unique<EqFilterBank>();
@@ -318,7 +310,8 @@ TEST (Equaliser, EmptyBlockChangesNothing)
 {
     auto bank = std::make_unique<EqFilterBank>();
     bank->prepare (48000);
-    auto warmUp = noise (300, 5);
+    std::mt19937 generator (5);
+    auto warmUp = noise (300, generator);
     bank->process (warmUp.data(), 300, 1.0f, 1.0f, 1.0f);
 
     const auto stateBefore = std::vector<float> (bank->mid.state, bank->mid.state + 8);

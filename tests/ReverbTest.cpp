@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+using velmarin::test::noise;
+
 namespace
 {
 constexpr int lineLength = 57601;
@@ -89,15 +91,6 @@ struct ShiftingReverb
         }
     }
 };
-
-std::vector<float> noise (int count, std::mt19937& generator)
-{
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
-    std::vector<float> samples (static_cast<std::size_t> (count));
-    for (auto& s : samples)
-        s = uniform (generator);
-    return samples;
-}
 
 struct ShiftingCase
 {
