@@ -18,7 +18,11 @@ struct SampleDescriptor
     std::int16_t* secondData = nullptr;  ///< second channel of a stereo sample; null when mono
 };
 
-/** Expands one compressed bank into its decode area, its 30 descriptors and its sample count.
+/** Expands one compressed bank of bankSize bytes into its decode area, its 30 descriptors and its
+    sample count. A null bank or a total of 0 writes nothing. Neither does a damaged bank: one whose
+    total or records would pass the end of the 2,000,000-sample area, whose records run past its
+    last byte, or whose tail is longer than its sample; it is checked whole before anything is
+    written. The second channel of a stereo sample follows its first in the area. Allocates nothing.
     Message thread; never called while the audio thread reads the same area. */
 void decodeSampleBank (const std::uint8_t* bank,
                        std::size_t bankSize,
