@@ -256,7 +256,13 @@ TEST (Playback, EmptyBlockRendersNothingAndFillsTheContexts)
 
 TEST (Playback, VoiceWithoutSampleDataIsSilentButLives)
 {
-    auto processor = makeProcessor (); // no decoded banks
+    auto processor = makeProcessor ();
+    for (int bank = 0; bank < 2; ++bank) // as if no bank had been decoded
+    {
+        processor->sampleCounts[bank] = 0;
+        for (auto& descriptor : processor->sampleDescriptors[bank])
+            descriptor = {};
+    }
     processor->handleNote (0, 60, 100);
     const auto out = render (*processor, 2048);
     for (int c = 0; c < 2; ++c)
