@@ -7,14 +7,15 @@
 
 namespace
 {
-/** processBlock at 48 kHz with effects off and the given number of sustained voices, half in each
-    pool (the pools hold 100 each). Arguments: voices, block size, and 1 for the four-wide voice
-    reads (where the processor has them) or 0 for one-at-a-time reads. */
+/** processBlock at 48 kHz with the given number of sustained voices, half in each pool (the pools
+    hold 100 each). Arguments: voices, block size, 1 for the four-wide voice reads (where the
+    processor has them) or 0 for one-at-a-time reads, and 1 for equaliser, chorus and reverb on. */
 void processVoices (benchmark::State& state)
 {
     const int numVoices = static_cast<int> (state.range (0));
     const int blockSize = static_cast<int> (state.range (1));
     const bool wide = state.range (2) != 0;
+    const bool effects = state.range (3) != 0;
     if (wide && ! velmarin::wideVoiceReadsAvailable ())
     {
         state.SkipWithError ("this processor has no four-wide reads");
@@ -26,6 +27,8 @@ void processVoices (benchmark::State& state)
     processor->enableAllBuses ();
     processor->setRateAndBufferSizeDetails (rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
+    for (auto* effectSwitch : { processor->EQ_eqon, processor->CHORUS_choruson, processor->REVERB_reverbon })
+        *effectSwitch = effects;
     // Until the compiled-in banks hold recordings, play looped stand-in samples of the same layout.
     if (processor->sampleCounts[0] == 0)
         velmarin::test::TestSampleBanks::fill (*processor);
@@ -58,8 +61,9 @@ void processVoices (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processVoices)
-    ->ArgNames ({"voices", "block", "wide"})
-    ->ArgsProduct ({{0, 16, 64, 200}, {64, 512}, {1, 0}})
+    ->ArgNames ({"voices", "block", "wide", "effects"})
+    ->ArgsProduct ({{0, 16, 64, 200}, {64, 512}, {1, 0}, {0}})
+    ->ArgsProduct ({{200}, {64, 512}, {1}, {1}})
     ->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN ();
