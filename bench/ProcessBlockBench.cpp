@@ -1,18 +1,41 @@
 // Real-time factors of processBlock: audio seconds rendered per CPU second.
 #include "engine/OstrelAudioProcessor.h"
+#include "engine/VoiceReads.h"
+#include "tests/TestSampleBanks.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-void processSilence (benchmark::State& state)
+/** processBlock at 48 kHz with the given number of sustained voices, half in each pool (the pools
+    hold 100 each). Arguments: voices, block size, 1 for the four-wide voice reads (where the
+    processor has them) or 0 for one-at-a-time reads, and 1 for equaliser, chorus and reverb on. */
+void processVoices (benchmark::State& state)
 {
-    const int blockSize = static_cast<int> (state.range (0));
+    const int numVoices = static_cast<int> (state.range (0));
+    const int blockSize = static_cast<int> (state.range (1));
+    const bool wide = state.range (2) != 0;
+    const bool effects = state.range (3) != 0;
+    if (wide && ! velmarin::wideVoiceReadsAvailable ())
+    {
+        state.SkipWithError ("this processor has no four-wide reads");
+        return;
+    }
+    velmarin::setWideVoiceReads (wide);
     constexpr double rate = 48000.0;
-    auto processor = std::make_unique<OstrelAudioProcessor>();
-    processor->enableAllBuses();
+    auto processor = std::make_unique<OstrelAudioProcessor> ();
+    processor->enableAllBuses ();
     processor->setRateAndBufferSizeDetails (rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
+    for (auto* effectSwitch : { processor->EQ_eqon, processor->CHORUS_choruson, processor->REVERB_reverbon })
+        *effectSwitch = effects;
+    // Until the compiled-in banks hold recordings, play looped stand-in samples of the same layout.
+    if (processor->sampleCounts[0] == 0)
+        velmarin::test::TestSampleBanks::fill (*processor);
+
+    // Distinct notes over the whole keyboard, so voices read every sample at many speeds and loop.
+    for (int v = 0; v < numVoices; ++v)
+        processor->handleNote (v % 2, 28 + v / 2, 100);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -21,11 +44,26 @@ void processSilence (benchmark::State& state)
         processor->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / rate;
+
+    int sounding = 0;
+    for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
+        sounding += int (processor->melodyVoices[k].active) + int (processor->chordVoices[k].active);
+    if (sounding != numVoices)
+        state.SkipWithError ("voices stopped sounding");
+
+    const double audioSeconds = static_cast<double> (state.iterations ()) * blockSize / rate;
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    if (numVoices > 0)
+        state.counters["per_voice_sample"] = benchmark::Counter (
+            audioSeconds * rate * numVoices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    velmarin::setWideVoiceReads (true);
 }
 } // namespace
 
-BENCHMARK (processSilence)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond);
+BENCHMARK (processVoices)
+    ->ArgNames ({"voices", "block", "wide", "effects"})
+    ->ArgsProduct ({{0, 16, 64, 200}, {64, 512}, {1, 0}, {0}})
+    ->ArgsProduct ({{200}, {64, 512}, {1}, {1}})
+    ->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+BENCHMARK_MAIN ();

@@ -7,12 +7,13 @@ struct SosFilter
 {
     static constexpr int maxSections = 25;
 
-    float state[maxSections * 4] {};  ///< per section: z1, z1 before flushing, z2, z2 before flushing
-    const float* coefficients = nullptr;  ///< b0 b1 b2 a0 a1 a2 per section
-    const float* gains = nullptr;         ///< one per section, then the output gain
+    float state[maxSections * 4]{};      ///< per section: z1, z1 before flushing, z2, z2 before flushing
+    const float* coefficients = nullptr; ///< b0 b1 b2 a0 a1 a2 per section
+    const float* gains = nullptr;        ///< one per section, then the output gain
     int sectionCount = 0;
 
-    /** Filters count samples in place. Audio thread; no allocation. */
+    /** Filters count samples in place. A filter without tables leaves the samples alone.
+        Audio thread; no allocation. */
     void process (float* samples, int count) noexcept;
 };
 
@@ -20,13 +21,16 @@ struct SosFilter
 struct EqFilterBank
 {
     SosFilter low, mid, high;
-    float lowBand[velmarin::limits::maxBlockSize] {};
-    float midBand[velmarin::limits::maxBlockSize] {};
-    float highBand[velmarin::limits::maxBlockSize] {};
+    float lowBand[velmarin::limits::maxBlockSize]{};
+    float midBand[velmarin::limits::maxBlockSize]{};
+    float highBand[velmarin::limits::maxBlockSize]{};
 
-    /** Selects the tables for a supported rate and clears the state; other rates change nothing. */
+    /** Selects the tables for a supported rate (44100, 48000, 88200, 96000, 176400, 192000) and
+        clears the state. Another rate changes nothing once a table has been chosen; before that
+        it selects the nearest supported rate's tables. */
     void prepare (int sampleRate) noexcept;
 
-    /** Splits samples into the three bands and mixes them back with the given linear gains. */
+    /** Splits samples into the three bands and mixes them back with the given linear gains.
+        numSamples at most maxBlockSize. */
     void process (float* samples, int numSamples, float lowGain, float midGain, float highGain) noexcept;
 };

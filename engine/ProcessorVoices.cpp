@@ -1,9 +1,12 @@
 // Voice pools and the envelope.
 #include "engine/OstrelAudioProcessor.h"
 
+#include "engine/EnvelopeStep.h"
+
 namespace
 {
-constexpr int stageAttack = 0, stageDecay = 1, stageSustain = 2, stageRelease = 3;
+constexpr auto stageAttack = EnvelopeSteps::attack;
+constexpr auto stageRelease = EnvelopeSteps::release;
 } // namespace
 
 void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcept
@@ -61,7 +64,8 @@ void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcep
 
     // The sample nearest in pitch (ten times the weight) and velocity; the lowest index wins ties.
     int chosen = 0;
-    const int sampleCount = std::min<int> (static_cast<std::int16_t> (sampleCounts[0]), velmarin::limits::samplesPerBank);
+    const int sampleCount =
+        std::min<int> (static_cast<std::int16_t> (sampleCounts[0]), velmarin::limits::samplesPerBank);
     int bestCost = 16512;
     for (int i = 0; i < sampleCount; ++i)
     {
@@ -98,80 +102,24 @@ void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcep
     voice->rateRatio = 1.0 / (static_cast<double> (engineSampleRate) * first.inverseRate);
 }
 
-void OstrelAudioProcessor::advanceEnvelope (Voice& voice, float attack, float decay, float sustain, float release) noexcept
+void OstrelAudioProcessor::advanceEnvelope (Voice& voice, float attack, float decay, float sustain,
+                                            float release) noexcept
 {
     voice.age += 1;
-    const float increment = 1.0f / static_cast<float> (engineSampleRate);
-
-    switch (voice.stage)
-    {
-        case stageAttack:
-            if (attack == 0.0f)
-            {
-                voice.level = 1.0;
-                voice.stage = stageDecay;
-            }
-            else
-            {
-                voice.level += increment / (attack * envelopeTimeScale);
-                if (voice.level >= 1.0)
-                {
-                    voice.level = 1.0;
-                    voice.stage = stageDecay;
-                }
-            }
-            break;
-
-        case stageDecay:
-            if (decay == 0.0f)
-            {
-                voice.level = sustain;
-                voice.stage = stageSustain;
-            }
-            else
-            {
-                voice.level -= increment / (decay * envelopeTimeScale);
-                if (sustain >= voice.level)
-                {
-                    voice.level = sustain;
-                    voice.stage = stageSustain;
-                }
-            }
-            break;
-
-        case stageSustain:
-            voice.level = sustain;
-            break;
-
-        case stageRelease:
-        {
-            const float releaseTime = (release == 0.0f || voice.fastRelease) ? 0.01f : release * envelopeTimeScale;
-            // The pedal holds a released note where it stands, unless it is falling fast.
-            if (voice.fastRelease || ! sustainPedal)
-                voice.level -= increment / releaseTime;
-            if (voice.level <= 0.0)
-            {
-                voice.level = 0.0;
-                voice.active = false;
-            }
-            break;
-        }
-
-        default:
-            break;
-    }
+    EnvelopeSteps::make (attack, decay, sustain, release, engineSampleRate, envelopeTimeScale, sustainPedal)
+        .advance (voice.level, voice.stage, voice.active, voice.fastRelease);
 }
 
-void OstrelAudioProcessor::releaseAllVoices() noexcept
+void OstrelAudioProcessor::releaseAllVoices () noexcept
 {
-    for (auto* pool : { melodyVoices, chordVoices })
+    for (auto* pool : {melodyVoices, chordVoices})
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
             pool[k].stage = stageRelease;
 }
 
-void OstrelAudioProcessor::fastReleaseAllVoices() noexcept
+void OstrelAudioProcessor::fastReleaseAllVoices () noexcept
 {
-    for (auto* pool : { melodyVoices, chordVoices })
+    for (auto* pool : {melodyVoices, chordVoices})
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
             pool[k].stage = stageRelease;
@@ -179,9 +127,9 @@ void OstrelAudioProcessor::fastReleaseAllVoices() noexcept
         }
 }
 
-void OstrelAudioProcessor::clearAllVoices() noexcept
+void OstrelAudioProcessor::clearAllVoices () noexcept
 {
-    for (auto* pool : { melodyVoices, chordVoices })
+    for (auto* pool : {melodyVoices, chordVoices})
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
             pool[k].active = false;

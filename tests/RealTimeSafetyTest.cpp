@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <random>
@@ -229,26 +230,34 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
     juce::MemoryBlock state;
     processor->getStateInformation (state);
 
-    std::atomic<bool> done{false};
+    // Both threads paced like a device and a player's hands, so that the blocks mostly play and
+    // only those during the two state loads (which claim the engine) take the silent path.
+    std::atomic<int> blocksPlayed{0};
     long allocations = 0, locks = 0;
     std::thread audio (
         [&]
         {
             Player player (*processor, 7u);
             for (int block = 0; block < 2000; ++block)
+            {
                 player.playBlock ();
+                ++blocksPlayed;
+                std::this_thread::sleep_for (std::chrono::microseconds (100));
+            }
             allocations = player.allocations;
             locks = player.locks;
-            done = true;
         });
 
-    // Loading a state claims the engine: blocks meanwhile take the silent path.
-    for (int step = 0; ! done; ++step)
+    int loads = 0;
+    for (int step = 0; blocksPlayed < 2000; ++step)
     {
         messageThreadStep (*processor, step);
-        if (step % 50 == 0)
+        if ((loads == 0 && blocksPlayed > 600) || (loads == 1 && blocksPlayed > 1300))
+        {
             processor->setStateInformation (state.getData (), static_cast<int> (state.getSize ()));
-        std::this_thread::yield ();
+            ++loads;
+        }
+        std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
     audio.join ();
 

@@ -3,6 +3,8 @@
 #include "engine/OstrelAudioProcessor.h"
 
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace velmarin::test
 {
@@ -37,5 +39,15 @@ inline void setParameter (OstrelAudioProcessor& processor, const juce::String& i
             return;
         }
     jassertfalse;
+}
+
+/** count samples of uniform noise between -amplitude and amplitude. */
+inline std::vector<float> noise (int count, std::mt19937& generator, float amplitude = 1.0f)
+{
+    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
+    std::vector<float> samples (static_cast<std::size_t> (count));
+    for (auto& s : samples)
+        s = uniform (generator);
+    return samples;
 }
 } // namespace velmarin::test
