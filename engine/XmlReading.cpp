@@ -50,6 +50,11 @@ bool isSafeToParse (const juce::String& text)
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return false;
 
+    // JUCE parses a reference whose name starts with '<' ("&<a>...;") as elements, from a copy
+    // of the name without the slack after its end that parserText gives the text.
+    if (text.contains ("&<"))
+        return false;
+
     // Inside an element, JUCE skips a processing instruction as white space and then rolls back
     // over it to read text, for ever. Only the declaration and instructions before the first
     // element are let through.

@@ -16,6 +16,8 @@
       bank, and 100000 nested elements overflowed an 8 MB stack;
     - a processing instruction after the first element starts: JUCE's reading of element text
       loops for ever on one;
+    - a reference whose name starts with '<': JUCE reads its name as elements, from a copy that
+      lacks the slack described below;
     - a file larger than maxFileBytes (a device or an endless file would never end).
 
     And two repairs (parserText): bytes that do not form whole UTF-8 sequences become U+FFFD,
@@ -37,7 +39,7 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, juce::StringRef requiredTag);
 
 /** False when the text carries a document type declaration, a processing instruction after
-    the first element starts, or may nest too deeply. */
+    the first element starts, a reference named like an element, or may nest too deeply. */
 bool isSafeToParse (const juce::String& text);
 
 /** The text as the parser gets it: up to its first zero byte, with U+FFFD for every byte that

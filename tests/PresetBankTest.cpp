@@ -121,6 +121,8 @@ const PresetFileCase presetFileCases[] = {
     // Found by fuzzing: JUCE's text decoding read past the end of a file holding only a UTF-8 mark.
     { "ByteOrderMarkOnly", "\xef\xbb\xbf", -1, "", "", 0 },
     { "ByteOrderMarkThenBanks", "\xef\xbb\xbf<BANKS><b name=\"M\"/></BANKS>", 1, "M", "", 0 },
+    // Found by fuzzing: JUCE parses "&<...;" as elements and ran past the end of that copy.
+    { "ReferenceNamedLikeAnElementRefused", "<BANKS><b name=\"x\">&<c>&#x;</b></BANKS>", -1, "", "", 0 },
     { "SystemEntityRefused", "<!DOCTYPE x [<!ENTITY a SYSTEM \"/etc/hostname\">]><BANKS><x name=\"&a;\"/></BANKS>", -1, "", "", 0 },
 };
 // clang-format on
