@@ -5,6 +5,41 @@
 
 #include <cmath>
 
+namespace
+{
+/** A stored value as juce::String::getDoubleValue reads it (text without a leading number reads
+    as 0), except that NaN reads as 0 too, and that an exponent of more than six significant
+    digits reads as 999999 with its sign: JUCE accumulates the exponent in an int, which such an
+    exponent overflows. Either way the number is infinite or zero. */
+double readStoredNumber (const juce::String& text)
+{
+    auto number = text;
+    auto t = text.getCharPointer ().findEndOfWhitespace ();
+    if (*t == '-' || *t == '+')
+        ++t;
+    for (bool point = false; t.isDigit () || (! point && *t == '.'); ++t)
+        point = point || *t == '.';
+    if (*t == 'e' || *t == 'E')
+    {
+        ++t;
+        if (*t == '-' || *t == '+')
+            ++t;
+        while (*t == '0')
+            ++t;
+        auto end = t;
+        while (end.isDigit ())
+            ++end;
+        if (end.getAddress () - t.getAddress () > 6)
+            number = juce::String (text.getCharPointer (), t) + "999999" + juce::String (end);
+    }
+
+    const auto value = number.getDoubleValue ();
+    // "nan" reads as NaN, which the parameter classes would keep and the engine would spread into
+    // every effect's memory: it counts as a text without a number.
+    return std::isnan (value) ? 0.0 : value;
+}
+} // namespace
+
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement state ("Velmarin");
@@ -40,11 +75,9 @@ void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
                 continue;
 
             // A missing attribute re-sends the current value; text that is no number reads as 0.
-            auto value = state->getDoubleAttribute (withId->getParameterID (), withId->getValue ());
-            // "nan" parses as NaN, which the parameter classes would keep and the engine would
-            // spread into every effect's memory: it counts as a text without a number.
-            if (std::isnan (value))
-                value = 0.0;
+            const auto& id = withId->getParameterID ();
+            const auto value = state->hasAttribute (id) ? readStoredNumber (state->getStringAttribute (id))
+                                                        : static_cast<double> (withId->getValue ());
 
             const auto newValue = static_cast<float> (value);
             parameter->setValue (newValue);

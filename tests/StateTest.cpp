@@ -249,6 +249,9 @@ const LoadCase loadCases[] = {
       { { "MAIN_mainout", 0.0f }, { "EQ_low", 0.0f }, { "EQ_eqon", 0.0f }, { "low_channel", 0.0f } }, true, true },
     { "FloatAndIntLimitedToTheirRanges", [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"-4\" Transpose=\"2.5\" EQ_mid=\"inf\"/>")); },
       { { "MAIN_mainout", 0.0f }, { "Transpose", 1.0f }, { "EQ_mid", 1.0f } }, true, true },
+    // Found by fuzzing: JUCE's reading of these exponents overflows an int (undefined behaviour).
+    { "HugeExponentsReadAsInfinityOrZero", [] { return makeBlock (document ("<Velmarin MAIN_mainout=\"0.1e505804508924484\" EQ_low=\"7E-0000099999999999\" Transpose=\"1e+0000000000002\"/>")); },
+      { { "MAIN_mainout", 1.0f }, { "EQ_low", 0.0f }, { "Transpose", 1.0f } }, true, true },
     { "BoolKeepsWhatItIsGiven", [] { return makeBlock (document ("<Velmarin EQ_eqon=\"0.37\"/>")); }, { { "EQ_eqon", 0.37f } }, true, true },
     // Refused before JUCE's parser sees them: it expands entities recursively without a limit,
     // and reads nested elements recursively (100000 levels overflow the stack).
