@@ -13,7 +13,9 @@
       destructor) can take on a thread's stack. The bound counts every '>' that may end an
       opening tag (every '>' not right after '/', closing tags' included), so it never
       underestimates the depth; our own documents use two such '>' or four, plus two per preset
-      bank, and 100000 nested elements overflowed an 8 MB stack;
+      bank. Measured on an 8 MB stack, 20000 nested elements parse and 40000 overflow it; the
+      bound keeps a wide margin for sanitizer builds' larger frames while leaving room for
+      thousands of preset banks;
     - a processing instruction after the first element starts: JUCE's reading of element text
       loops for ever on one;
     - a reference whose name starts with '<': JUCE reads its name as elements, from a copy that
@@ -26,7 +28,7 @@
     reference that the text ends in. */
 namespace velmarin::xml
 {
-inline constexpr int maxOpeningTags = 1000;
+inline constexpr int maxOpeningTags = 4000;
 inline constexpr juce::int64 maxFileBytes = 16 * 1024 * 1024;
 inline constexpr size_t slackBytes = 8;
 
