@@ -16,15 +16,15 @@ void processVoices (benchmark::State& state)
     const int blockSize = static_cast<int> (state.range (1));
     const bool wide = state.range (2) != 0;
     const bool effects = state.range (3) != 0;
-    if (wide && ! velmarin::wideVoiceReadsAvailable ())
+    if (wide && ! velmarin::wideVoiceReadsAvailable())
     {
         state.SkipWithError ("this processor has no four-wide reads");
         return;
     }
     velmarin::setWideVoiceReads (wide);
     constexpr double rate = 48000.0;
-    auto processor = std::make_unique<OstrelAudioProcessor> ();
-    processor->enableAllBuses ();
+    auto processor = std::make_unique<OstrelAudioProcessor>();
+    processor->enableAllBuses();
     processor->setRateAndBufferSizeDetails (rate, blockSize);
     processor->prepareToPlay (rate, blockSize);
     for (auto* effectSwitch : { processor->EQ_eqon, processor->CHORUS_choruson, processor->REVERB_reverbon })
@@ -51,7 +51,7 @@ void processVoices (benchmark::State& state)
     if (sounding != numVoices)
         state.SkipWithError ("voices stopped sounding");
 
-    const double audioSeconds = static_cast<double> (state.iterations ()) * blockSize / rate;
+    const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / rate;
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     if (numVoices > 0)
         state.counters["per_voice_sample"] = benchmark::Counter (
@@ -61,9 +61,9 @@ void processVoices (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processVoices)
-    ->ArgNames ({"voices", "block", "wide", "effects"})
-    ->ArgsProduct ({{0, 16, 64, 200}, {64, 512}, {1, 0}, {0}})
-    ->ArgsProduct ({{200}, {64, 512}, {1}, {1}})
+    ->ArgNames ({ "voices", "block", "wide", "effects" })
+    ->ArgsProduct ({ { 0, 16, 64, 200 }, { 64, 512 }, { 1, 0 }, { 0 } })
+    ->ArgsProduct ({ { 200 }, { 64, 512 }, { 1 }, { 1 } })
     ->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN ();
+BENCHMARK_MAIN();

@@ -1,42 +1,42 @@
 #include "engine/BackgroundTicker.h"
 
-BackgroundTicker::BackgroundTicker (std::chrono::milliseconds i, std::function<void ()> w)
+BackgroundTicker::BackgroundTicker (std::chrono::milliseconds i, std::function<void()> w)
     : interval (i), work (std::move (w))
 {
 }
 
-BackgroundTicker::~BackgroundTicker ()
+BackgroundTicker::~BackgroundTicker()
 {
-    stop ();
+    stop();
 }
 
-void BackgroundTicker::start ()
+void BackgroundTicker::start()
 {
-    if (thread.joinable ())
+    if (thread.joinable())
         return;
     stopped = false;
-    thread = std::thread ([this] { run (); });
+    thread = std::thread ([this] { run(); });
 }
 
-void BackgroundTicker::stop ()
+void BackgroundTicker::stop()
 {
-    if (! thread.joinable ())
+    if (! thread.joinable())
         return;
     {
         const std::lock_guard<std::mutex> guard (lock);
         stopped = true;
     }
-    wake.notify_all ();
-    thread.join ();
+    wake.notify_all();
+    thread.join();
 }
 
-void BackgroundTicker::run ()
+void BackgroundTicker::run()
 {
     std::unique_lock<std::mutex> guard (lock);
     while (! wake.wait_for (guard, interval, [this] { return stopped; }))
     {
-        guard.unlock ();
-        work ();
-        guard.lock ();
+        guard.unlock();
+        work();
+        guard.lock();
     }
 }

@@ -11,20 +11,20 @@
 class BackgroundTicker
 {
 public:
-    BackgroundTicker (std::chrono::milliseconds interval, std::function<void ()> work);
-    ~BackgroundTicker ();
+    BackgroundTicker (std::chrono::milliseconds interval, std::function<void()> work);
+    ~BackgroundTicker();
 
     /** Starts the thread unless it runs; the first call comes one interval later. */
-    void start ();
+    void start();
 
     /** Stops and joins the thread; a call in progress finishes first. */
-    void stop ();
+    void stop();
 
 private:
-    void run ();
+    void run();
 
     const std::chrono::milliseconds interval;
-    const std::function<void ()> work;
+    const std::function<void()> work;
     std::mutex lock;
     std::condition_variable wake;
     bool stopped = true;

@@ -7,5 +7,5 @@ struct ChannelContext
 {
     float* buffer = nullptr;
     std::int32_t numSamples = 0;
-    std::int32_t sampleRate = 0;  ///< the processor's current rate, truncated
+    std::int32_t sampleRate = 0; ///< the processor's current rate, truncated
 };

@@ -21,7 +21,7 @@ public:
     void setValue (juce::AudioProcessorParameter& parameter, float normalisedValue) noexcept
     {
         parameter.setValue (normalisedValue);
-        const int index = parameter.getParameterIndex ();
+        const int index = parameter.getParameterIndex();
         if (juce::isPositiveAndBelow (index, maxParameters))
             changed[static_cast<size_t> (index)].store (true, std::memory_order_release);
     }
@@ -30,11 +30,11 @@ public:
         the last delivery, in index order. */
     void deliver (const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
-        const int count = juce::jmin (parameters.size (), maxParameters);
+        const int count = juce::jmin (parameters.size(), maxParameters);
         for (int index = 0; index < count; ++index)
             if (changed[static_cast<size_t> (index)].exchange (false, std::memory_order_acq_rel))
                 parameters.getUnchecked (index)->sendValueChangedMessageToListeners (
-                    parameters.getUnchecked (index)->getValue ());
+                    parameters.getUnchecked (index)->getValue());
     }
 
 private:

@@ -20,7 +20,7 @@ class EngineHandOver
 public:
     enum Request : std::uint32_t
     {
-        panicRequest = 1u << 0,  ///< every voice into fast release, held chord notes emptied
+        panicRequest = 1u << 0, ///< every voice into fast release, held chord notes emptied
     };
 
     /** Audio thread, at the start of a block. False: the message thread owns the engine. */
@@ -75,6 +75,6 @@ private:
         messageThread = 2
     };
 
-    std::atomic<int> owner { nobody };
-    std::atomic<std::uint32_t> pending { 0 };
+    std::atomic<int> owner{ nobody };
+    std::atomic<std::uint32_t> pending{ 0 };
 };

@@ -21,7 +21,7 @@ KeyboardBridge::KeyboardBridge (juce::MidiKeyboardState& state) : keyboardState 
     keyboardState.addListener (this);
 }
 
-KeyboardBridge::~KeyboardBridge ()
+KeyboardBridge::~KeyboardBridge()
 {
     keyboardState.removeListener (this);
 }
@@ -44,8 +44,8 @@ void KeyboardBridge::pushKeyboardNote (const juce::MidiMessage& message)
         return;
 
     // Called under the keyboard state's lock, so its callers take turns as the fifo's producer.
-    KeyboardNote note{static_cast<int> (juce::Time::getMillisecondCounter ()), {}};
-    std::copy (message.getRawData (), message.getRawData () + 3, note.bytes);
+    KeyboardNote note{ static_cast<int> (juce::Time::getMillisecondCounter()), {} };
+    std::copy (message.getRawData(), message.getRawData() + 3, note.bytes);
     keyboardNotes.push (note);
 }
 
@@ -55,7 +55,7 @@ void KeyboardBridge::mergeIntoBlock (juce::MidiBuffer& midi, int numSamples) noe
     const auto generation = resetCount.load (std::memory_order_relaxed);
     for (const auto metadata : midi)
         if (followedByKeyboardState (metadata.data, metadata.numBytes))
-            deviceNotes.push ({generation, {metadata.data[0], metadata.data[1], metadata.data[2]}});
+            deviceNotes.push ({ generation, { metadata.data[0], metadata.data[1], metadata.data[2] } });
 
     // As the keyboard state does it: events more than 500 ms older than the newest are dropped,
     // the rest are spread over the block by their times and added after the device events.
@@ -80,14 +80,14 @@ void KeyboardBridge::mergeIntoBlock (juce::MidiBuffer& midi, int numSamples) noe
     }
 }
 
-void KeyboardBridge::reset () noexcept
+void KeyboardBridge::reset() noexcept
 {
-    keyboardNotes.discardAll ();
+    keyboardNotes.discardAll();
     resetCount.fetch_add (1, std::memory_order_release);
 }
 
 //==============================================================================
-void KeyboardBridge::applyToKeyboardState ()
+void KeyboardBridge::applyToKeyboardState()
 {
     const std::lock_guard<std::mutex> lock (applyLock);
 
@@ -99,25 +99,25 @@ void KeyboardBridge::applyToKeyboardState ()
                 return; // recorded before a reset that is already applied
             if (ahead > 0)
             {
-                playForwardedNotes ();
-                keyboardState.reset ();
+                playForwardedNotes();
+                keyboardState.reset();
                 appliedResets = note.generation;
             }
             forwardedNotes.addEvent (note.bytes, 3, 0);
         });
-    playForwardedNotes ();
+    playForwardedNotes();
 
     const auto resets = resetCount.load (std::memory_order_acquire);
     if (resets != appliedResets)
     {
-        keyboardState.reset ();
+        keyboardState.reset();
         appliedResets = resets;
     }
 }
 
-void KeyboardBridge::playForwardedNotes ()
+void KeyboardBridge::playForwardedNotes()
 {
-    if (forwardedNotes.isEmpty ())
+    if (forwardedNotes.isEmpty())
         return;
 
     // Updates the held notes and tells the state's listeners (the on-screen keyboard). No events
@@ -125,5 +125,5 @@ void KeyboardBridge::playForwardedNotes ()
     playingDeviceNotes = true;
     keyboardState.processNextMidiBuffer (forwardedNotes, 0, 1, false);
     playingDeviceNotes = false;
-    forwardedNotes.clear ();
+    forwardedNotes.clear();
 }

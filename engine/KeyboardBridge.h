@@ -23,7 +23,7 @@ class KeyboardBridge : private juce::MidiKeyboardState::Listener
 {
 public:
     explicit KeyboardBridge (juce::MidiKeyboardState& state);
-    ~KeyboardBridge () override;
+    ~KeyboardBridge() override;
 
     /** Owner of the engine (the audio thread in a block): records the block's device notes for
         the keyboard state, then adds the keyboard's notes played since the last block to midi.
@@ -32,11 +32,11 @@ public:
 
     /** Owner of the engine, any thread: drops the keyboard's pending notes and asks for the
         keyboard state's reset. Lock-free. */
-    void reset () noexcept;
+    void reset() noexcept;
 
     /** Any thread but the audio thread: plays the recorded device notes and the requested
         resets into the keyboard state, in the order in which they happened. */
-    void applyToKeyboardState ();
+    void applyToKeyboardState();
 
     /** The events each fifo holds; later ones are dropped until the other side catches up. */
     static constexpr int fifoCapacity = 1024;
@@ -57,14 +57,14 @@ private:
 
         template <typename Visitor> void popAll (Visitor&& visit) noexcept
         {
-            const auto scope = fifo.read (fifo.getNumReady ());
+            const auto scope = fifo.read (fifo.getNumReady());
             scope.forEach ([&] (int index) { visit (events[static_cast<size_t> (index)]); });
         }
 
-        void discardAll () noexcept { fifo.read (fifo.getNumReady ()); }
+        void discardAll() noexcept { fifo.read (fifo.getNumReady()); }
 
     private:
-        juce::AbstractFifo fifo{fifoCapacity};
+        juce::AbstractFifo fifo{ fifoCapacity };
         std::array<Event, fifoCapacity> events{};
     };
 
@@ -85,15 +85,15 @@ private:
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void pushKeyboardNote (const juce::MidiMessage& message);
-    void playForwardedNotes ();
-    void runForwarding ();
+    void playForwardedNotes();
+    void runForwarding();
 
     juce::MidiKeyboardState& keyboardState;
 
     EventFifo<KeyboardNote> keyboardNotes; // producer: the keyboard's callers; consumer: engine owner
     EventFifo<DeviceNote> deviceNotes;     // producer: engine owner; consumer: applyToKeyboardState
     std::array<KeyboardNote, fifoCapacity> drainedKeyboardNotes{}; // engine owner's scratch
-    std::atomic<std::uint32_t> resetCount{0};
+    std::atomic<std::uint32_t> resetCount{ 0 };
 
     std::mutex applyLock; // never taken on the audio thread
     std::uint32_t appliedResets = 0;

@@ -10,11 +10,11 @@ namespace
     atoi does on our platforms, without its undefined behaviour on overflow); absent reads as 0. */
 int readIntAttribute (const juce::XmlElement& element, const char* name)
 {
-    return static_cast<int> (std::strtol (element.getStringAttribute (name).toRawUTF8 (), nullptr, 10));
+    return static_cast<int> (std::strtol (element.getStringAttribute (name).toRawUTF8(), nullptr, 10));
 }
 } // namespace
 
-juce::File MidiMap::getDefaultFile ()
+juce::File MidiMap::getDefaultFile()
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("Parvell")
@@ -30,14 +30,14 @@ void MidiMap::loadFromFile (const juce::File& file)
     if (root == nullptr)
         return;
 
-    entries.clear ();
+    entries.clear();
     // Every child element counts, whatever its tag; stray text between them is not an entry
     // (it would otherwise map controller 0, bank select, to the main volume).
-    for (const auto* child : root->getChildIterator ())
+    for (const auto* child : root->getChildIterator())
     {
-        if (child->isTextElement ())
+        if (child->isTextElement())
             continue;
-        auto* entry = entries.add (new MidiMapEntry ());
+        auto* entry = entries.add (new MidiMapEntry());
         entry->cc = readIntAttribute (*child, "cc");
         entry->index = readIntAttribute (*child, "index");
     }
@@ -54,18 +54,18 @@ void MidiMap::assignController (int index, int cc, const juce::File& file)
         }
     if (! found)
     {
-        auto* entry = entries.add (new MidiMapEntry ());
+        auto* entry = entries.add (new MidiMapEntry());
         entry->cc = cc;
         entry->index = index;
     }
 
     // Change messages are delivered on the message loop; without one (a command-line tool, a test)
     // there is nobody to deliver them to.
-    if (juce::MessageManager::getInstanceWithoutCreating () != nullptr)
-        changes.sendChangeMessage ();
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        changes.sendChangeMessage();
 
-    file.create ();
-    if (! file.existsAsFile ())
+    file.create();
+    if (! file.existsAsFile())
         return;
 
     juce::XmlElement root ("MIDIMAP");

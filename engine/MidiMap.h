@@ -5,8 +5,8 @@
 /** One controller-to-parameter assignment. */
 struct MidiMapEntry
 {
-    int cc = 0;     ///< MIDI controller number
-    int index = 0;  ///< parameter index in creation order
+    int cc = 0;    ///< MIDI controller number
+    int index = 0; ///< parameter index in creation order
 };
 
 /** Map from MIDI controller numbers to parameter indices, kept in the file "MIDIMAP".

@@ -34,8 +34,7 @@
     audio thread applies at the start of (or during) its next block. No JUCE lock is taken on the
     audio thread either: keyboardBridge carries notes to and from the keyboard state, and
     parameters that the MIDI pass writes tell their listeners later (deliverAudioThreadNews). */
-class OstrelAudioProcessor : public juce::AudioProcessor,
-                             public juce::AudioProcessorListener
+class OstrelAudioProcessor : public juce::AudioProcessor, public juce::AudioProcessorListener
 {
 public:
     OstrelAudioProcessor();
@@ -66,7 +65,7 @@ public:
     /** Any thread but the audio thread: shows the keyboard state the device notes of past blocks
         and tells parameter listeners of the MIDI pass's writes. Runs every 10 ms while audio
         runs; tests call it directly. */
-    void deliverAudioThreadNews ();
+    void deliverAudioThreadNews();
 
     /** The "Midi Panic" action: every voice of both pools into the 0.01 s fast release and the
         held chord notes emptied. Any thread; applied at the start of the next block. */
@@ -84,22 +83,22 @@ public:
     /** Chord-section note on or off: re-voices the chord from the held notes. */
     void handleChordNote (int note, int velocity, bool isNoteOff) noexcept;
 
-    void releaseAllVoices() noexcept;      ///< stage 3 on all 200 voices
-    void fastReleaseAllVoices() noexcept;  ///< stage 3 and fast release on all 200 voices
-    void clearAllVoices() noexcept;        ///< both pools cleared: silent at once
+    void releaseAllVoices() noexcept;     ///< stage 3 on all 200 voices
+    void fastReleaseAllVoices() noexcept; ///< stage 3 and fast release on all 200 voices
+    void clearAllVoices() noexcept;       ///< both pools cleared: silent at once
 
     //==============================================================================
     std::function<juce::String (bool, int)> stringFromBoolOnOff;
     juce::MidiKeyboardState keyboardState;
 
-    float channelMix[2][velmarin::limits::maxBlockSize] {};
-    Voice melodyVoices[velmarin::limits::voicesPerPool] {};
-    Voice chordVoices[velmarin::limits::voicesPerPool] {};
-    std::int16_t decodeAreas[2][velmarin::limits::decodeAreaSize] {};
-    SampleDescriptor sampleDescriptors[2][velmarin::limits::samplesPerBank] {};
-    std::uint16_t sampleCounts[2] {};
+    float channelMix[2][velmarin::limits::maxBlockSize]{};
+    Voice melodyVoices[velmarin::limits::voicesPerPool]{};
+    Voice chordVoices[velmarin::limits::voicesPerPool]{};
+    std::int16_t decodeAreas[2][velmarin::limits::decodeAreaSize]{};
+    SampleDescriptor sampleDescriptors[2][velmarin::limits::samplesPerBank]{};
+    std::uint16_t sampleCounts[2]{};
     float envelopeTimeScale = 3.0f;
-    juce::uint8 currentChord[4] {};
+    juce::uint8 currentChord[4]{};
     // A minimum allocation keeps removals from shrinking the storage on the audio thread.
     juce::Array<juce::uint8, juce::DummyCriticalSection, velmarin::limits::heldChordNotesReserve> heldChordNotes;
     juce::uint8 chordVelocity = 0;
@@ -110,7 +109,7 @@ public:
     ReverbNetwork reverbNetworks[2];
     Chorus chorus;
 
-    ChannelContext channelContexts[2] {};
+    ChannelContext channelContexts[2]{};
     bool eqWasOn = false;
     bool sustainPedal = false;
     double tremoloPhase = 0.0;
@@ -131,7 +130,7 @@ public:
     juce::AudioParameterInt* Octave_High = nullptr;
 
     /** Set by the "Split learn" switch (message thread); the next note-on takes it. */
-    std::atomic<bool> splitLearn { false };
+    std::atomic<bool> splitLearn{ false };
 
     juce::AudioParameterFloat* EQ_low = nullptr;
     juce::AudioParameterFloat* EQ_mid = nullptr;
@@ -197,14 +196,14 @@ private:
     void assignDefaultControllers();
 
     /** Carries keyboard notes into the blocks and device notes onto the keyboard, lock-free. */
-    KeyboardBridge keyboardBridge { keyboardState };
+    KeyboardBridge keyboardBridge{ keyboardState };
 
     /** Parameter writes of the MIDI pass; their listeners are told off the audio thread. */
     DeferredParameterNotifier parameterNotifier;
 
     /** Passes the audio thread's news on while audio runs (from prepareToPlay to
         releaseResources). Declared last: it stops before anything it uses goes. */
-    BackgroundTicker newsTicker { std::chrono::milliseconds (10), [this] { deliverAudioThreadNews (); } };
+    BackgroundTicker newsTicker{ std::chrono::milliseconds (10), [this] { deliverAudioThreadNews(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelAudioProcessor)
 };

@@ -3,9 +3,9 @@
 #include "engine/MidiMap.h"
 #include "engine/XmlReading.h"
 
-juce::File getPresetBankFile ()
+juce::File getPresetBankFile()
 {
-    return MidiMap::getDefaultFile ().getSiblingFile ("PRESETS");
+    return MidiMap::getDefaultFile().getSiblingFile ("PRESETS");
 }
 
 void loadPresetBanks (juce::OwnedArray<PresetBank>& banks, const juce::File& file)
@@ -15,33 +15,33 @@ void loadPresetBanks (juce::OwnedArray<PresetBank>& banks, const juce::File& fil
     if (root == nullptr)
         return;
 
-    banks.clear ();
+    banks.clear();
     // Every child element counts, whatever its tag; stray text between them is none.
-    for (const auto* bankElement : root->getChildIterator ())
+    for (const auto* bankElement : root->getChildIterator())
     {
-        if (bankElement->isTextElement ())
+        if (bankElement->isTextElement())
             continue;
-        auto* bank = banks.add (std::make_unique<PresetBank> ());
+        auto* bank = banks.add (std::make_unique<PresetBank>());
         bank->uuid = bankElement->getStringAttribute ("uuid");
         bank->name = bankElement->getStringAttribute ("name");
 
-        for (const auto* presetElement : bankElement->getChildIterator ())
+        for (const auto* presetElement : bankElement->getChildIterator())
         {
-            if (presetElement->isTextElement ())
+            if (presetElement->isTextElement())
                 continue;
-            auto* preset = bank->presets.add (std::make_unique<Preset> ());
+            auto* preset = bank->presets.add (std::make_unique<Preset>());
             preset->uuid = presetElement->getStringAttribute ("uuid");
             preset->name = presetElement->getStringAttribute ("name");
         }
     }
 }
 
-std::unique_ptr<PresetBank> makeDefaultPresetBank ()
+std::unique_ptr<PresetBank> makeDefaultPresetBank()
 {
     // juce::Uuid draws its 16 bytes with nextInt (256) from a freshly seeded juce::Random, sets the
     // version-4 and variant bits, and toString gives 32 lower-case hex digits without dashes.
-    auto bank = std::make_unique<PresetBank> ();
+    auto bank = std::make_unique<PresetBank>();
     bank->name = "User Bank";
-    bank->uuid = juce::Uuid ().toString ();
+    bank->uuid = juce::Uuid().toString();
     return bank;
 }

@@ -27,15 +27,15 @@ void OstrelAudioProcessor::handleMidi (const juce::MidiBuffer& midiMessages) noe
         if (type == controllerStatus && (d1 == allNotesOffController || d1 == allSoundOffController))
         {
             if (d1 == allSoundOffController)
-                fastReleaseAllVoices ();
+                fastReleaseAllVoices();
             else
-                releaseAllVoices ();
+                releaseAllVoices();
         }
 
         if (type == noteOnStatus && d2 != 0)
         {
             // Parameters written here tell their listeners later: JUCE calls them under its locks.
-            if (splitLearn.exchange (false) && split_note->get () != d1)
+            if (splitLearn.exchange (false) && split_note->get() != d1)
                 parameterNotifier.setValue (*split_note, split_note->convertTo0to1 (static_cast<float> (d1)));
             routeNote (status, d1, d2, false);
         }
@@ -53,17 +53,17 @@ void OstrelAudioProcessor::handleMidi (const juce::MidiBuffer& midiMessages) noe
         }
         else if (type == programChangeStatus)
         {
-            clearAllVoices ();
+            clearAllVoices();
         }
         else if (type == controllerStatus)
         {
             const int index = midiMap.findParameterIndex (d1);
-            const auto& parameters = getParameters ();
-            if (index >= 0 && index < parameters.size ())
+            const auto& parameters = getParameters();
+            if (index >= 0 && index < parameters.size())
                 parameterNotifier.setValue (*parameters.getUnchecked (index), static_cast<float> (d2) / 127.0f);
 
             // The modulation wheel is also the main volume, mapped or not.
-            if (const float volume = static_cast<float> (d2) / 127.0f; d1 == 1 && MAIN_mainout->get () != volume)
+            if (const float volume = static_cast<float> (d2) / 127.0f; d1 == 1 && MAIN_mainout->get() != volume)
                 parameterNotifier.setValue (*MAIN_mainout, MAIN_mainout->convertTo0to1 (volume));
         }
         // Aftertouch, channel pressure and system messages play no part.
@@ -73,22 +73,22 @@ void OstrelAudioProcessor::handleMidi (const juce::MidiBuffer& midiMessages) noe
 void OstrelAudioProcessor::routeNote (int status, int d1, int d2, bool isNoteOff) noexcept
 {
     // Read now, not when the note started: a note-off after a transposition change may miss its voice.
-    const int transposed = d1 + Transpose->get ();
-    const int melodyNote = transposed + 12 * Octave_High->get ();
-    const int chordNote = transposed + 12 * Octave_Low->get ();
-    const int chordVelocityNow = static_cast<int> (CHORD_volume->get () * static_cast<float> (d2));
+    const int transposed = d1 + Transpose->get();
+    const int melodyNote = transposed + 12 * Octave_High->get();
+    const int chordNote = transposed + 12 * Octave_Low->get();
+    const int chordVelocityNow = static_cast<int> (CHORD_volume->get() * static_cast<float> (d2));
 
     bool toMelody, toChords;
-    if (split_active->get ())
+    if (split_active->get())
     {
-        toMelody = d1 >= split_note->get ();
+        toMelody = d1 >= split_note->get();
         toChords = ! toMelody;
     }
     else
     {
         const int channel = (status & 0x0F) + 1;
-        toMelody = channel == high_channel->get ();
-        toChords = channel == low_channel->get ();
+        toMelody = channel == high_channel->get();
+        toChords = channel == low_channel->get();
     }
 
     if (toMelody)
@@ -110,28 +110,28 @@ void OstrelAudioProcessor::handleChordNote (int note, int velocity, bool isNoteO
         // The list never outgrows the storage reserved at construction: growing it would allocate
         // on the audio thread. Only a stream of unanswered note-ons gets this far; the extra note
         // is left out of the list and the chord is re-voiced from the notes that are in it.
-        if (heldChordNotes.size () < velmarin::limits::heldChordNotesReserve)
+        if (heldChordNotes.size() < velmarin::limits::heldChordNotesReserve)
             heldChordNotes.addUsingDefaultSort (held);
     }
     else
     {
-        if (heldChordNotes.isEmpty ())
+        if (heldChordNotes.isEmpty())
             return;
         startVelocity = chordVelocity;
         const int index = heldChordNotes.indexOf (held);
         if (index >= 0)
             heldChordNotes.remove (index);
-        if (heldChordNotes.size () >= 2)
-            std::sort (heldChordNotes.begin (), heldChordNotes.end ());
+        if (heldChordNotes.size() >= 2)
+            std::sort (heldChordNotes.begin(), heldChordNotes.end());
     }
 
-    if (heldChordNotes.isEmpty () || heldChordNotes.getFirst () == 0)
+    if (heldChordNotes.isEmpty() || heldChordNotes.getFirst() == 0)
         return;
 
     // Unsigned 8-bit notes: a chord on a wrapped low note wraps on up through 255 to 0.
-    const juce::uint8 lowest = heldChordNotes.getFirst ();
+    const juce::uint8 lowest = heldChordNotes.getFirst();
     const auto above = [lowest] (int semitones) { return static_cast<juce::uint8> (lowest + semitones); };
-    switch (heldChordNotes.size ())
+    switch (heldChordNotes.size())
     {
         case 1: // major triad and octave
             currentChord[1] = above (4);

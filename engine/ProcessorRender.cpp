@@ -244,12 +244,12 @@ __attribute__ ((target ("avx2"))) int addInsideWide (PlaybackChannel* const* cha
     {
         const double p0 = channels[w]->position, p1 = p0 + step, p2 = p1 + step;
         const double p3 = p2 + step;
-        wide[w] = {reinterpret_cast<const int*> (channels[w]->data), _mm256_setr_pd (p0, p1, p2, p3),
-                   _mm256_set1_pd (p3), mixes[w]};
+        wide[w] = { reinterpret_cast<const int*> (channels[w]->data), _mm256_setr_pd (p0, p1, p2, p3),
+                    _mm256_set1_pd (p3), mixes[w] };
     }
 
-    const __m256d steps[4] = {_mm256_set1_pd (step), _mm256_setr_pd (0.0, step, step, step),
-                              _mm256_setr_pd (0.0, 0.0, step, step), _mm256_setr_pd (0.0, 0.0, 0.0, step)};
+    const __m256d steps[4] = { _mm256_set1_pd (step), _mm256_setr_pd (0.0, step, step, step),
+                               _mm256_setr_pd (0.0, 0.0, step, step), _mm256_setr_pd (0.0, 0.0, 0.0, step) };
     const __m256d gains = _mm256_set1_pd (gain);
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -267,19 +267,19 @@ __attribute__ ((target ("avx2"))) int addInsideWide (PlaybackChannel* const* cha
     return i;
 }
 
-bool processorHasAvx2 () noexcept
+bool processorHasAvx2() noexcept
 {
-    __builtin_cpu_init ();
+    __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
 }
 #else
-bool processorHasAvx2 () noexcept
+bool processorHasAvx2() noexcept
 {
     return false;
 }
 #endif
 
-std::atomic<bool> wideReads{processorHasAvx2 ()};
+std::atomic<bool> wideReads{ processorHasAvx2() };
 
 /** Adds `count` samples of every channel with data into its mix, every read inside the sample. */
 void addRun (PlaybackChannel (&channels)[2], double step, double gain, const double* levels, float* const (&mixes)[2],
@@ -295,7 +295,7 @@ void addRun (PlaybackChannel (&channels)[2], double step, double gain, const dou
             reading[numReading] = &channels[c];
             readingMixes[numReading++] = mixes[c];
             // Four-wide reads index with 32-bit integers: far beyond any recording's length.
-            wide = wide && channels[c].last < std::numeric_limits<std::int32_t>::max ();
+            wide = wide && channels[c].last < std::numeric_limits<std::int32_t>::max();
         }
 
 #if VELMARIN_WIDE_READS
@@ -327,7 +327,7 @@ int renderInside (VoiceState& state, PlaybackChannel (&channels)[2], double step
     while (done < count && state.active)
     {
         const int run = envelopeLevels (state, envelope, levels, std::min (runLength, count - done));
-        float* const runMixes[2] = {mixes[0] + start + done, mixes[1] + start + done};
+        float* const runMixes[2] = { mixes[0] + start + done, mixes[1] + start + done };
         addRun (channels, step, state.gain, levels, runMixes, run);
         done += run;
     }
@@ -365,8 +365,8 @@ void renderVoice (Voice& voice, int n, const EnvelopeSteps& envelope, float bend
                   float* secondMix) noexcept
 {
     const double step = static_cast<double> (bendFactor) * voice.pitchRatio * voice.rateRatio;
-    PlaybackChannel channels[2]{{voice, 0, step}, {voice, 1, step}};
-    VoiceState state{voice.level, voice.stage, voice.gain, voice.loopGain, voice.fastRelease, true};
+    PlaybackChannel channels[2]{ { voice, 0, step }, { voice, 1, step } };
+    VoiceState state{ voice.level, voice.stage, voice.gain, voice.loopGain, voice.fastRelease, true };
 
     // A voice whose channels cannot be read (position or speed not usable) is over.
     const bool hadData = voice.data[0] != nullptr || voice.data[1] != nullptr;
@@ -378,7 +378,7 @@ void renderVoice (Voice& voice, int n, const EnvelopeSteps& envelope, float bend
     if (state.gain < 0.001 && hasData)
         state.active = false;
 
-    float* const mixes[2] = {firstMix, secondMix};
+    float* const mixes[2] = { firstMix, secondMix };
     int i = 0;
     do
     {
@@ -410,14 +410,14 @@ void renderVoice (Voice& voice, int n, const EnvelopeSteps& envelope, float bend
 }
 } // namespace
 
-bool velmarin::wideVoiceReadsAvailable () noexcept
+bool velmarin::wideVoiceReadsAvailable() noexcept
 {
-    return processorHasAvx2 ();
+    return processorHasAvx2();
 }
 
 void velmarin::setWideVoiceReads (bool enabled) noexcept
 {
-    wideReads.store (enabled && processorHasAvx2 (), std::memory_order_relaxed);
+    wideReads.store (enabled && processorHasAvx2(), std::memory_order_relaxed);
 }
 
 void OstrelAudioProcessor::renderVoices (int n) noexcept
@@ -429,8 +429,8 @@ void OstrelAudioProcessor::renderVoices (int n) noexcept
 
     // Parameters are read once per block: the values current at its start serve all its samples.
     const auto envelope =
-        EnvelopeSteps::make (ADSR_attack_high->get (), ADSR_decay_high->get (), ADSR_sustain_high->get (),
-                             ADSR_release_high->get (), engineSampleRate, envelopeTimeScale, sustainPedal);
+        EnvelopeSteps::make (ADSR_attack_high->get(), ADSR_decay_high->get(), ADSR_sustain_high->get(),
+                             ADSR_release_high->get(), engineSampleRate, envelopeTimeScale, sustainPedal);
     const float bendFactor = bendFactorOf (pitchBend);
 
     // Voices are independent, so summing them one whole voice at a time in the order melody k,
@@ -445,7 +445,7 @@ void OstrelAudioProcessor::renderVoices (int n) noexcept
     }
 }
 
-void OstrelAudioProcessor::applyVolumeAndTremolo () noexcept
+void OstrelAudioProcessor::applyVolumeAndTremolo() noexcept
 {
     float* const a = channelContexts[0].buffer;
     float* const b = channelContexts[1].buffer;
@@ -453,30 +453,30 @@ void OstrelAudioProcessor::applyVolumeAndTremolo () noexcept
     const int numB = channelContexts[1].numSamples;
 
     // -30 dB at 0, +10 dB at 1; read for each buffer.
-    const auto volumeGain = [this] { return std::pow (10.0f, (MAIN_mainout->get () * 40.0f - 30.0f) * 0.05f); };
+    const auto volumeGain = [this] { return std::pow (10.0f, (MAIN_mainout->get() * 40.0f - 30.0f) * 0.05f); };
     if (numA > 0)
-        juce::FloatVectorOperations::multiply (a, volumeGain (), numA);
+        juce::FloatVectorOperations::multiply (a, volumeGain(), numA);
     if (numB > 0)
-        juce::FloatVectorOperations::multiply (b, volumeGain (), numB);
+        juce::FloatVectorOperations::multiply (b, volumeGain(), numB);
 
-    const double sampleRate = getSampleRate ();
+    const double sampleRate = getSampleRate();
     constexpr double twoPi = static_cast<double> (6.2831854820251465f);
     for (int i = 0; i < numA; ++i)
     {
         // Off, both gains are 1 and the phase keeps its value.
-        if (! TREM_tremon->get ())
+        if (! TREM_tremon->get())
             continue;
 
-        const float increment = static_cast<float> (static_cast<double> (TREM_tremspeed->get ()) / sampleRate);
+        const float increment = static_cast<float> (static_cast<double> (TREM_tremspeed->get()) / sampleRate);
         double phase = tremoloPhase + increment;
         if (phase > 1.0)
             phase -= 1.0;
         tremoloPhase = phase;
 
         const double s = (std::sin (phase * twoPi) + 1.0) * 0.5;
-        const double depth = TREM_tremapm->get ();
+        const double depth = TREM_tremapm->get();
         const double gainA = 1.0 - depth * s;
-        const double gainB = TREM_stereo->get () ? 1.0 - depth * (1.0 - s) : gainA;
+        const double gainB = TREM_stereo->get() ? 1.0 - depth * (1.0 - s) : gainA;
         a[i] = static_cast<float> (static_cast<double> (a[i]) * gainA);
         b[i] = static_cast<float> (static_cast<double> (b[i]) * gainB);
     }
@@ -485,11 +485,11 @@ void OstrelAudioProcessor::applyVolumeAndTremolo () noexcept
 void OstrelAudioProcessor::copyToOutput (juce::AudioBuffer<float>& buffer, int start) noexcept
 {
     const int n = channelContexts[1].numSamples;
-    const int numOutputs = std::min (getTotalNumOutputChannels (), buffer.getNumChannels ());
+    const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
     if (n <= 0 || numOutputs <= 0)
         return;
 
-    if (getTotalNumOutputChannels () == 2 && numOutputs == 2)
+    if (getTotalNumOutputChannels() == 2 && numOutputs == 2)
     {
         buffer.copyFrom (0, start, channelMix[0], n);
         buffer.copyFrom (1, start, channelMix[1], n);

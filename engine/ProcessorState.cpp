@@ -14,10 +14,10 @@ namespace
 double readStoredNumber (const juce::String& text)
 {
     auto number = text;
-    auto t = text.getCharPointer ().findEndOfWhitespace ();
+    auto t = text.getCharPointer().findEndOfWhitespace();
     if (*t == '-' || *t == '+')
         ++t;
-    for (bool point = false; t.isDigit () || (! point && *t == '.'); ++t)
+    for (bool point = false; t.isDigit() || (! point && *t == '.'); ++t)
         point = point || *t == '.';
     if (*t == 'e' || *t == 'E')
     {
@@ -27,13 +27,13 @@ double readStoredNumber (const juce::String& text)
         while (*t == '0')
             ++t;
         auto end = t;
-        while (end.isDigit ())
+        while (end.isDigit())
             ++end;
-        if (end.getAddress () - t.getAddress () > 6)
-            number = juce::String (text.getCharPointer (), t) + "999999" + juce::String (end);
+        if (end.getAddress() - t.getAddress() > 6)
+            number = juce::String (text.getCharPointer(), t) + "999999" + juce::String (end);
     }
 
-    const auto value = number.getDoubleValue ();
+    const auto value = number.getDoubleValue();
     // "nan" reads as NaN, which the parameter classes would keep and the engine would spread into
     // every effect's memory: it counts as a text without a number.
     return std::isnan (value) ? 0.0 : value;
@@ -43,9 +43,9 @@ double readStoredNumber (const juce::String& text)
 void OstrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement state ("Velmarin");
-    for (auto* parameter : getParameters ())
+    for (auto* parameter : getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
-            state.setAttribute (withId->getParameterID (), static_cast<double> (withId->getValue ()));
+            state.setAttribute (withId->getParameterID(), static_cast<double> (withId->getValue()));
     copyXmlToBinary (state, destData);
 }
 
@@ -66,18 +66,18 @@ void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (state == nullptr)
         return;
 
-    if (state->getTagName ().equalsIgnoreCase ("Velmarin"))
+    if (state->getTagName().equalsIgnoreCase ("Velmarin"))
     {
-        for (auto* parameter : getParameters ())
+        for (auto* parameter : getParameters())
         {
             auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
             if (withId == nullptr)
                 continue;
 
             // A missing attribute re-sends the current value; text that is no number reads as 0.
-            const auto& id = withId->getParameterID ();
+            const auto& id = withId->getParameterID();
             const auto value = state->hasAttribute (id) ? readStoredNumber (state->getStringAttribute (id))
-                                                        : static_cast<double> (withId->getValue ());
+                                                        : static_cast<double> (withId->getValue());
 
             const auto newValue = static_cast<float> (value);
             parameter->setValue (newValue);
@@ -89,10 +89,10 @@ void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // claim makes it output silence until the banks are decoded again.
     {
         const EngineHandOver::ScopedClaim claim (handOver);
-        resetEngine ();
-        clearAllVoices ();
-        decodeSampleBanks ();
-        resetEngine ();
+        resetEngine();
+        clearAllVoices();
+        decodeSampleBanks();
+        resetEngine();
     }
-    keyboardBridge.applyToKeyboardState ();
+    keyboardBridge.applyToKeyboardState();
 }

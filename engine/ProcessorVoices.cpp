@@ -110,16 +110,16 @@ void OstrelAudioProcessor::advanceEnvelope (Voice& voice, float attack, float de
         .advance (voice.level, voice.stage, voice.active, voice.fastRelease);
 }
 
-void OstrelAudioProcessor::releaseAllVoices () noexcept
+void OstrelAudioProcessor::releaseAllVoices() noexcept
 {
-    for (auto* pool : {melodyVoices, chordVoices})
+    for (auto* pool : { melodyVoices, chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
             pool[k].stage = stageRelease;
 }
 
-void OstrelAudioProcessor::fastReleaseAllVoices () noexcept
+void OstrelAudioProcessor::fastReleaseAllVoices() noexcept
 {
-    for (auto* pool : {melodyVoices, chordVoices})
+    for (auto* pool : { melodyVoices, chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
             pool[k].stage = stageRelease;
@@ -127,9 +127,9 @@ void OstrelAudioProcessor::fastReleaseAllVoices () noexcept
         }
 }
 
-void OstrelAudioProcessor::clearAllVoices () noexcept
+void OstrelAudioProcessor::clearAllVoices() noexcept
 {
-    for (auto* pool : {melodyVoices, chordVoices})
+    for (auto* pool : { melodyVoices, chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
             pool[k].active = false;

@@ -33,9 +33,9 @@ private:
     static constexpr std::uint32_t ringMask = ringSize - 1;
     static_assert (ringSize >= velmarin::limits::reverbLineSize);
 
-    static constexpr int combLengths[combCount] = {1116, 1356, 1422, 1617};
-    static constexpr float combGains[combCount] = {0.805f, 0.827f, 0.783f, 0.764f};
-    static constexpr int sectionLengths[sectionCount] = {225, 341, 441};
+    static constexpr int combLengths[combCount] = { 1116, 1356, 1422, 1617 };
+    static constexpr float combGains[combCount] = { 0.805f, 0.827f, 0.783f, 0.764f };
+    static constexpr int sectionLengths[sectionCount] = { 225, 341, 441 };
 
     /** Stages 0 to 3 are the combs, 4 to 6 the series sections. For each sample index, the comb's
         output or the section's delayed signal of the last block that reached that index: the

@@ -81,7 +81,7 @@ private:
         running = value;
     }
 
-    static std::uint64_t lowBits (int count) noexcept { return (std::uint64_t{1} << count) - 1; }
+    static std::uint64_t lowBits (int count) noexcept { return (std::uint64_t{ 1 } << count) - 1; }
 
     /** At least 57 valid bits from bit b on; needs 8 bytes from byte b / 8 inside the bank. */
     std::uint64_t fastWindow (std::uint64_t b) const noexcept
@@ -164,7 +164,7 @@ bool bankIsDecodable (const std::uint8_t* bank, std::size_t bankSize) noexcept
     for (int sample = 0; sample < samplesPerBank; ++sample)
     {
         RecordHeader header;
-        if (! readHeader (reader, header) || header.tail > header.blockCount * std::uint64_t{blockLength})
+        if (! readHeader (reader, header) || header.tail > header.blockCount * std::uint64_t{ blockLength })
             return false;
         entries += entriesOf (header);
         if (entries > areaSize)

@@ -8,17 +8,17 @@
 struct Voice
 {
     bool active = false;
-    std::int16_t note = 0;                   ///< note number after transposition
-    double gain = 0.0;                       ///< 0.5 x velocity / 127, times loopGain at each wrap
-    double loopGain = 0.0;                   ///< factor applied to gain at a loop wrap
-    std::uint32_t loopJump[2] {};            ///< samples to step back past the end, per channel
-    const std::int16_t* data[2] {};          ///< first sample of each channel (null: silent)
-    const std::int16_t* end[2] {};           ///< last sample of each channel
-    double pitchRatio = 0.0;                 ///< playback speed against the recording's root note
-    double rateRatio = 0.0;                  ///< recording rate / engine rate
-    double position[2] {};                   ///< fractional read position per channel
-    std::uint32_t stage = 0;                 ///< 0 attack, 1 decay, 2 sustain, 3 release
-    double level = 0.0;                      ///< envelope level, 0 to 1
-    std::uint32_t age = 0;                   ///< envelope steps since note-on or last mark
-    bool fastRelease = false;                ///< release in 0.01 s, ignoring the pedal
+    std::int16_t note = 0;         ///< note number after transposition
+    double gain = 0.0;             ///< 0.5 x velocity / 127, times loopGain at each wrap
+    double loopGain = 0.0;         ///< factor applied to gain at a loop wrap
+    std::uint32_t loopJump[2]{};   ///< samples to step back past the end, per channel
+    const std::int16_t* data[2]{}; ///< first sample of each channel (null: silent)
+    const std::int16_t* end[2]{};  ///< last sample of each channel
+    double pitchRatio = 0.0;       ///< playback speed against the recording's root note
+    double rateRatio = 0.0;        ///< recording rate / engine rate
+    double position[2]{};          ///< fractional read position per channel
+    std::uint32_t stage = 0;       ///< 0 attack, 1 decay, 2 sustain, 3 release
+    double level = 0.0;            ///< envelope level, 0 to 1
+    std::uint32_t age = 0;         ///< envelope steps since note-on or last mark
+    bool fastRelease = false;      ///< release in 0.01 s, ignoring the pedal
 };

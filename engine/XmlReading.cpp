@@ -6,8 +6,8 @@ namespace velmarin::xml
 {
 juce::String parserText (const juce::String& text)
 {
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8 ());
-    const auto size = std::strlen (text.toRawUTF8 ()); // the parser stops at the first zero byte
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (text.toRawUTF8());
+    const auto size = std::strlen (text.toRawUTF8()); // the parser stops at the first zero byte
 
     // The bytes of a sequence that starts with lead, as JUCE steps over it; 0: no sequence does.
     const auto sequenceLength = [] (juce::uint8 lead) -> size_t {
@@ -41,7 +41,7 @@ juce::String parserText (const juce::String& text)
     // JUCE steps one character past the end of a hexadecimal character reference ("&#x") that
     // the text ends in: zero bytes after the end give it somewhere to stop.
     out.writeRepeatedByte (0, slackBytes);
-    return juce::String::fromUTF8 (static_cast<const char*> (out.getData ()), static_cast<int> (out.getDataSize ()));
+    return juce::String::fromUTF8 (static_cast<const char*> (out.getData()), static_cast<int> (out.getDataSize()));
 }
 
 bool isSafeToParse (const juce::String& text)
@@ -71,9 +71,9 @@ bool isSafeToParse (const juce::String& text)
 
     int openingTagEnds = 0;
     juce::juce_wchar previous = 0;
-    for (auto p = text.getCharPointer (); ! p.isEmpty ();)
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        const auto c = p.getAndAdvance ();
+        const auto c = p.getAndAdvance();
         if (c == '>' && previous != '/' && ++openingTagEnds > maxOpeningTags)
             return false;
         previous = c;
@@ -86,36 +86,36 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& untrustedText)
     const auto text = parserText (untrustedText);
     if (! isSafeToParse (text))
         return {};
-    return juce::XmlDocument (text).getDocumentElement ();
+    return juce::XmlDocument (text).getDocumentElement();
 }
 
 std::unique_ptr<juce::XmlElement> readFileIfTagMatches (const juce::File& file, juce::StringRef requiredTag)
 {
-    if (! file.existsAsFile ())
+    if (! file.existsAsFile())
         return {};
 
     juce::FileInputStream in (file);
-    if (! in.openedOk ())
+    if (! in.openedOk())
         return {};
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxFileBytes + 1));
     // Decoded as XmlDocument decodes a file: two bytes or fewer are no document; after a UTF-16
     // byte-order mark the text is UTF-16; otherwise it is UTF-8, after a UTF-8 mark if any.
     // (String::createStringFromData reads past the end of a file holding only a UTF-8 mark.)
-    if (bytes.getSize () > static_cast<size_t> (maxFileBytes) || bytes.getSize () <= 2)
+    if (bytes.getSize() > static_cast<size_t> (maxFileBytes) || bytes.getSize() <= 2)
         return {};
-    const auto* data = static_cast<const char*> (bytes.getData ());
+    const auto* data = static_cast<const char*> (bytes.getData());
     juce::String decoded;
     if (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) ||
         juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data))
     {
         bytes.append ("", 1); // XmlDocument adds a zero byte before it decodes
-        decoded = juce::String::createStringFromData (bytes.getData (), static_cast<int> (bytes.getSize ()));
+        decoded = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()));
     }
     else
     {
         const int skip = juce::CharPointer_UTF8::isByteOrderMark (data) ? 3 : 0;
-        decoded = juce::String::fromUTF8 (data + skip, static_cast<int> (bytes.getSize ()) - skip);
+        decoded = juce::String::fromUTF8 (data + skip, static_cast<int> (bytes.getSize()) - skip);
     }
     const auto text = parserText (decoded);
     if (! isSafeToParse (text))

@@ -13,17 +13,17 @@ namespace velmarin::fuzz
 {
 /** Points HOME at a fresh folder for the whole run (removed at exit): the processor reads and
     writes its map and preset files there, never in the user's own. */
-inline void useScratchHome ()
+inline void useScratchHome()
 {
     static char folder[] = "/tmp/velmarin-fuzz-XXXXXX";
     if (mkdtemp (folder) == nullptr)
     {
         std::perror ("mkdtemp");
-        std::abort ();
+        std::abort();
     }
     setenv ("HOME", folder, 1);
-    setenv ("XDG_CONFIG_HOME", (std::string (folder) + "/.config").c_str (), 1);
-    std::atexit ([] { juce::File (folder).deleteRecursively (); });
+    setenv ("XDG_CONFIG_HOME", (std::string (folder) + "/.config").c_str(), 1);
+    std::atexit ([] { juce::File (folder).deleteRecursively(); });
 }
 
 /** The processor and the audio buffer a target plays through, made once for the whole run. */
@@ -37,32 +37,32 @@ struct Engine
     blocks of blockSize and a stereo buffer of bufferSize samples. */
 inline Engine startEngine (int blockSize, int bufferSize)
 {
-    useScratchHome ();
+    useScratchHome();
     // Kept to the end of the run; the fuzzer exits without unwinding.
-    auto* processor = velmarin::test::makeProcessor (48000.0, blockSize).release ();
+    auto* processor = velmarin::test::makeProcessor (48000.0, blockSize).release();
     auto* buffer = new juce::AudioBuffer<float> (2, bufferSize);
-    return {*processor, *buffer};
+    return { *processor, *buffer };
 }
 
 [[noreturn]] inline void fail (const char* what, int index)
 {
     std::fprintf (stderr, "velmarin fuzz check failed: %s (%d)\n", what, index);
-    std::abort ();
+    std::abort();
 }
 
 /** Every parameter holds a number, the Float and Int ones inside their ranges. */
 inline void checkParameters (OstrelAudioProcessor& processor)
 {
-    for (auto* parameter : processor.getParameters ())
+    for (auto* parameter : processor.getParameters())
     {
-        const int index = parameter->getParameterIndex ();
-        if (! std::isfinite (parameter->getValue ()))
+        const int index = parameter->getParameterIndex();
+        if (! std::isfinite (parameter->getValue()))
             fail ("normalised value is not a finite number", index);
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (parameter))
-            if (! (f->get () >= f->range.start && f->get () <= f->range.end))
+            if (! (f->get() >= f->range.start && f->get() <= f->range.end))
                 fail ("float parameter outside its range", index);
         if (auto* i = dynamic_cast<juce::AudioParameterInt*> (parameter))
-            if (i->get () < i->getRange ().getStart () || i->get () > i->getRange ().getEnd ())
+            if (i->get() < i->getRange().getStart() || i->get() > i->getRange().getEnd())
                 fail ("int parameter outside its range", index);
     }
 }
@@ -71,8 +71,8 @@ inline void checkParameters (OstrelAudioProcessor& processor)
 inline void playAndCheck (OstrelAudioProcessor& processor, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     processor.processBlock (buffer, midi);
-    for (int channel = 0; channel < buffer.getNumChannels (); ++channel)
-        for (int i = 0; i < buffer.getNumSamples (); ++i)
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
             if (! std::isfinite (buffer.getSample (channel, i)))
                 fail ("output sample is not a finite number", i);
 }
@@ -80,13 +80,13 @@ inline void playAndCheck (OstrelAudioProcessor& processor, juce::AudioBuffer<flo
 /** The same starting point for every input: default parameters, a reset engine, nothing pending. */
 inline void restoreDefaults (OstrelAudioProcessor& processor)
 {
-    for (auto* parameter : processor.getParameters ())
-        parameter->setValue (parameter->getDefaultValue ());
+    for (auto* parameter : processor.getParameters())
+        parameter->setValue (parameter->getDefaultValue());
     processor.splitLearn = false;
-    processor.reset ();
+    processor.reset();
     const EngineHandOver::ScopedClaim claim (processor.handOver);
-    processor.handOver.takeRequests ();
+    processor.handOver.takeRequests();
     processor.pitchBend = 0.5f;
-    processor.heldChordNotes.clearQuick ();
+    processor.heldChordNotes.clearQuick();
 }
 } // namespace velmarin::fuzz

@@ -7,7 +7,7 @@ namespace
 {
 velmarin::fuzz::Engine* engine = nullptr;
 
-constexpr int blockSizes[] = {0, 1, 7, 64, 128, 256, 512, 1024, 8192, 8193, 12000};
+constexpr int blockSizes[] = { 0, 1, 7, 64, 128, 256, 512, 1024, 8192, 8193, 12000 };
 
 /** Reads the input front to back; past the end it gives zeros. */
 struct Reader
@@ -15,8 +15,8 @@ struct Reader
     const juce::uint8* data;
     size_t size, position = 0;
 
-    bool atEnd () const { return position >= size; }
-    int next () { return position < size ? data[position++] : 0; }
+    bool atEnd() const { return position >= size; }
+    int next() { return position < size ? data[position++] : 0; }
 };
 
 /** One message of a device byte stream: data bytes before any status byte are skipped, running
@@ -24,7 +24,7 @@ struct Reader
 void addStreamMessage (Reader& in, juce::MidiBuffer& midi, int position, int& runningStatus)
 {
     juce::uint8 message[64];
-    int status = in.next ();
+    int status = in.next();
     int length = 0;
     if (status < 0x80)
     {
@@ -43,9 +43,9 @@ void addStreamMessage (Reader& in, juce::MidiBuffer& midi, int position, int& ru
 
     if (status == 0xf0)
     {
-        while (length < 63 && ! in.atEnd ())
+        while (length < 63 && ! in.atEnd())
         {
-            const int byte = in.next ();
+            const int byte = in.next();
             message[length++] = static_cast<juce::uint8> (byte);
             if (byte == 0xf7)
                 break;
@@ -56,7 +56,7 @@ void addStreamMessage (Reader& in, juce::MidiBuffer& midi, int position, int& ru
         const int wanted =
             status == 0xf7 ? 1 : juce::MidiMessage::getMessageLengthFromFirstByte (static_cast<juce::uint8> (status));
         while (length < wanted)
-            message[length++] = static_cast<juce::uint8> (in.next () & 0x7f);
+            message[length++] = static_cast<juce::uint8> (in.next() & 0x7f);
     }
     midi.addEvent (message, length, position);
 }
@@ -72,39 +72,39 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
     using namespace velmarin::fuzz;
     restoreDefaults (engine->processor);
-    Reader in{data, size};
+    Reader in{ data, size };
 
     // First byte: which effects are on, and the sample rate.
-    const int setup = in.next ();
-    static const char* const switches[] = {"EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon",
-                                           "TREM_stereo"};
+    const int setup = in.next();
+    static const char* const switches[] = { "EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon",
+                                            "TREM_stereo" };
     for (int bit = 0; bit < 5; ++bit)
         velmarin::test::setParameter (engine->processor, switches[bit], (setup >> bit & 1) != 0 ? 1.0f : 0.0f);
-    static constexpr double rates[] = {48000.0, 44100.0, 96000.0, 22050.0};
+    static constexpr double rates[] = { 48000.0, 44100.0, 96000.0, 22050.0 };
     engine->processor.setRateAndBufferSizeDetails (rates[(setup >> 5) & 3], 512);
 
     juce::MidiBuffer midi;
     int runningStatus = 0;
-    for (int block = 0; block < 64 && ! in.atEnd (); ++block)
+    for (int block = 0; block < 64 && ! in.atEnd(); ++block)
     {
-        const int header = in.next ();
+        const int header = in.next();
         const int n = blockSizes[static_cast<size_t> (header & 0x0f) % std::size (blockSizes)];
 
         // What the message thread may do between two blocks.
         if ((header & 0x10) != 0)
-            engine->processor.requestPanic ();
+            engine->processor.requestPanic();
         if ((header & 0x20) != 0)
             engine->processor.splitLearn = ! engine->processor.splitLearn;
         if ((header & 0x40) != 0)
-            engine->processor.keyboardState.noteOn (1, in.next () & 0x7f, static_cast<float> (in.next ()) / 255.0f);
+            engine->processor.keyboardState.noteOn (1, in.next() & 0x7f, static_cast<float> (in.next()) / 255.0f);
         if ((header & 0x80) != 0)
             engine->processor.keyboardState.allNotesOff (1);
 
-        const int events = in.next () % 24;
-        for (int e = 0; e < events && ! in.atEnd (); ++e)
+        const int events = in.next() % 24;
+        for (int e = 0; e < events && ! in.atEnd(); ++e)
         {
-            const int position = n > 0 ? in.next () * n / 256 : 0;
-            const int kind = in.next ();
+            const int position = n > 0 ? in.next() * n / 256 : 0;
+            const int kind = in.next();
             if (kind < 0xe0)
             {
                 addStreamMessage (in, midi, position, runningStatus);
@@ -112,16 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
             else
             {
                 // A raw event of 1 to 4 bytes, whatever its status byte implies.
-                const juce::uint8 raw[4] = {
-                    static_cast<juce::uint8> (in.next ()), static_cast<juce::uint8> (in.next ()),
-                    static_cast<juce::uint8> (in.next ()), static_cast<juce::uint8> (in.next ())};
+                const juce::uint8 raw[4] = { static_cast<juce::uint8> (in.next()), static_cast<juce::uint8> (in.next()),
+                                             static_cast<juce::uint8> (in.next()),
+                                             static_cast<juce::uint8> (in.next()) };
                 midi.addEvent (raw, 1 + (kind & 3), position);
             }
         }
 
-        juce::AudioBuffer<float> buffer (engine->buffer.getArrayOfWritePointers (), 2, n);
+        juce::AudioBuffer<float> buffer (engine->buffer.getArrayOfWritePointers(), 2, n);
         playAndCheck (engine->processor, buffer, midi);
-        if (! midi.isEmpty ())
+        if (! midi.isEmpty())
             fail ("the block's MIDI was not emptied", block);
     }
     checkParameters (engine->processor);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
 {
     using namespace velmarin::fuzz;
-    const auto file = MidiMap::getDefaultFile ();
+    const auto file = MidiMap::getDefaultFile();
     if (! file.replaceWithData (data, size))
         fail ("cannot write the map file", 0);
 
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     }
 
     restoreDefaults (engine->processor);
-    engine->processor.midiMap.entries.clear ();
+    engine->processor.midiMap.entries.clear();
     engine->processor.midiMap.loadFromFile (file);
     juce::MidiBuffer midi;
     for (int cc = 0; cc < 128; ++cc)

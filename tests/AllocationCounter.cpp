@@ -24,7 +24,7 @@ namespace
 thread_local int countingScopes = 0;
 thread_local long allocations = 0;
 
-inline void noteAllocation () noexcept
+inline void noteAllocation() noexcept
 {
     if (countingScopes > 0)
         ++allocations;
@@ -42,38 +42,38 @@ extern "C"
 
     void* malloc (std::size_t size) noexcept
     {
-        noteAllocation ();
+        noteAllocation();
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size) noexcept
     {
-        noteAllocation ();
+        noteAllocation();
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* block, std::size_t size) noexcept
     {
-        noteAllocation ();
+        noteAllocation();
         return __libc_realloc (block, size);
     }
 
     // Over-aligned operator new and aligned buffers come through these.
     void* memalign (std::size_t alignment, std::size_t size) noexcept
     {
-        noteAllocation ();
+        noteAllocation();
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
     {
-        noteAllocation ();
+        noteAllocation();
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
     {
-        noteAllocation ();
+        noteAllocation();
         *result = __libc_memalign (alignment, size);
         return *result != nullptr ? 0 : 12; // ENOMEM
     }
@@ -82,22 +82,22 @@ extern "C"
 
 namespace velmarin::test
 {
-ScopedAllocationCount::ScopedAllocationCount () noexcept : start (allocations)
+ScopedAllocationCount::ScopedAllocationCount() noexcept : start (allocations)
 {
     ++countingScopes;
 }
 
-ScopedAllocationCount::~ScopedAllocationCount ()
+ScopedAllocationCount::~ScopedAllocationCount()
 {
     --countingScopes;
 }
 
-long ScopedAllocationCount::count () const noexcept
+long ScopedAllocationCount::count() const noexcept
 {
     return allocations - start;
 }
 
-bool ScopedAllocationCount::isCounting () noexcept
+bool ScopedAllocationCount::isCounting() noexcept
 {
     return VELMARIN_COUNT_ALLOCATIONS != 0;
 }

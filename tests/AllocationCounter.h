@@ -10,14 +10,14 @@ namespace velmarin::test
 class ScopedAllocationCount
 {
 public:
-    ScopedAllocationCount () noexcept;
-    ~ScopedAllocationCount ();
+    ScopedAllocationCount() noexcept;
+    ~ScopedAllocationCount();
 
     /** Allocations by this thread since construction. */
-    long count () const noexcept;
+    long count() const noexcept;
 
     /** Whether this build counts allocations at all. */
-    static bool isCounting () noexcept;
+    static bool isCounting() noexcept;
 
 private:
     long start;

@@ -15,23 +15,23 @@ class AudioThread
 {
 public:
     explicit AudioThread (OstrelAudioProcessor& p, std::function<void (juce::MidiBuffer&)> midiSource = {})
-        : processor (p), fillMidi (std::move (midiSource)), thread ([this] { run (); })
+        : processor (p), fillMidi (std::move (midiSource)), thread ([this] { run(); })
     {
     }
 
-    ~AudioThread () { stop (); }
+    ~AudioThread() { stop(); }
 
-    void stop ()
+    void stop()
     {
         running = false;
-        if (thread.joinable ())
-            thread.join ();
+        if (thread.joinable())
+            thread.join();
     }
 
-    int blocks () const { return blockCount.load (); }
+    int blocks() const { return blockCount.load(); }
 
 private:
-    void run ()
+    void run()
     {
         juce::AudioBuffer<float> buffer (2, 64);
         juce::MidiBuffer midi;
@@ -40,23 +40,23 @@ private:
             if (fillMidi)
                 fillMidi (midi);
             processor.processBlock (buffer, midi);
-            midi.clear ();
+            midi.clear();
             ++blockCount;
         }
     }
 
     OstrelAudioProcessor& processor;
     const std::function<void (juce::MidiBuffer&)> fillMidi;
-    std::atomic<bool> running{true};
-    std::atomic<int> blockCount{0};
+    std::atomic<bool> running{ true };
+    std::atomic<int> blockCount{ 0 };
     std::thread thread;
 };
 
 /** Waits until condition holds, or ten seconds at the most. */
-inline void waitFor (const std::function<bool ()>& condition)
+inline void waitFor (const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now () + std::chrono::seconds (10);
-    while (! condition () && std::chrono::steady_clock::now () < deadline)
-        std::this_thread::yield ();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    while (! condition() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
 }
 } // namespace velmarin::test

@@ -31,7 +31,7 @@ std::uint32_t streamBits (const std::vector<std::uint8_t>& bank, std::size_t k, 
 std::vector<BankSample> randomSamples (unsigned seed)
 {
     std::mt19937 random (seed);
-    auto below = [&random] (int n) { return static_cast<int> (random () % static_cast<unsigned> (n)); };
+    auto below = [&random] (int n) { return static_cast<int> (random() % static_cast<unsigned> (n)); };
     std::vector<BankSample> samples (30);
     for (auto& s : samples)
     {
@@ -46,7 +46,7 @@ std::vector<BankSample> randomSamples (unsigned seed)
             s.loopValue = static_cast<std::uint32_t> (below (1 << 20));
         }
         const bool stereo = below (3) == 0;
-        for (auto* channel : {&s.channel, &s.secondChannel})
+        for (auto* channel : { &s.channel, &s.secondChannel })
         {
             if (channel == &s.secondChannel && ! stereo)
                 break;
@@ -67,7 +67,7 @@ std::vector<BankSample> randomSamples (unsigned seed)
 void expectRoundTrip (const std::vector<BankSample>& samples, const DecodedBank& decoded)
 {
     ASSERT_EQ (decoded.count, 30);
-    for (std::size_t i = 0; i < samples.size (); ++i)
+    for (std::size_t i = 0; i < samples.size(); ++i)
     {
         SCOPED_TRACE ("sample " + std::to_string (i));
         const BankSample& s = samples[i];
@@ -81,10 +81,10 @@ void expectRoundTrip (const std::vector<BankSample>& samples, const DecodedBank&
             EXPECT_EQ (d.loopJump, s.loopJump);
             EXPECT_EQ (d.loopFactor, static_cast<double> (1.0f - static_cast<float> (s.loopValue) / 1000000.0f));
         }
-        ASSERT_EQ (d.length, s.channel.size ());
+        ASSERT_EQ (d.length, s.channel.size());
         EXPECT_EQ (std::vector<std::int16_t> (d.data, d.data + d.length), s.channel);
-        EXPECT_EQ (d.stereo, s.secondChannel.empty () ? 0 : 1);
-        if (! s.secondChannel.empty ())
+        EXPECT_EQ (d.stereo, s.secondChannel.empty() ? 0 : 1);
+        if (! s.secondChannel.empty())
         {
             ASSERT_NE (d.secondData, nullptr);
             EXPECT_EQ (std::vector<std::int16_t> (d.secondData, d.secondData + d.length), s.secondChannel);
@@ -99,20 +99,20 @@ class RandomRoundTrip : public ::testing::TestWithParam<unsigned>
 
 TEST_P (RandomRoundTrip, EncodeThenDecodeGivesEverySampleAndField)
 {
-    const auto samples = randomSamples (GetParam ());
+    const auto samples = randomSamples (GetParam());
     const auto bank = encodeSampleBank (samples);
 
     // Header: count, total of whole blocks, the fixed bytes, a clear byte 12 and whole 32-bit words.
     std::uint32_t total = 0;
     for (const auto& s : samples)
-        total += static_cast<std::uint32_t> ((s.channel.size () + 63) / 64 * 64);
-    ASSERT_GE (bank.size (), 13u);
+        total += static_cast<std::uint32_t> ((s.channel.size() + 63) / 64 * 64);
+    ASSERT_GE (bank.size(), 13u);
     EXPECT_EQ (bank[0], 30);
     EXPECT_EQ (bank[1] | bank[2] << 8 | bank[3] << 16 | static_cast<std::uint32_t> (bank[4]) << 24, total);
-    EXPECT_EQ (std::vector<std::uint8_t> (bank.begin () + 5, bank.begin () + 12),
-               (std::vector<std::uint8_t>{3, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ (std::vector<std::uint8_t> (bank.begin() + 5, bank.begin() + 12),
+               (std::vector<std::uint8_t>{ 3, 1, 0, 0, 1, 0, 0 }));
     EXPECT_EQ (bank[12] & 0x3f, 0);
-    EXPECT_EQ ((bank.size () - 12) % 4, 0u);
+    EXPECT_EQ ((bank.size() - 12) % 4, 0u);
 
     DecodedBank decoded;
     decoded.decode (bank);
@@ -131,8 +131,9 @@ struct WidthCase
 
 // Width w covers -(2^w - 1) .. 2^w; width 0 covers 0 and -1; -32768 is +32768 in 16 bits.
 const WidthCase widthCases[] = {
-    {0, 0},  {-1, 0},     {1, 1},       {2, 1},      {-2, 2},      {4, 2},      {-3, 2},      {5, 3},
-    {-4, 3}, {16384, 14}, {-16383, 14}, {16385, 15}, {-16384, 15}, {32767, 15}, {-32767, 15}, {-32768, 15},
+    { 0, 0 },       { -1, 0 },     { 1, 1 },       { 2, 1 },       { -2, 2 },      { 4, 2 },
+    { -3, 2 },      { 5, 3 },      { -4, 3 },      { 16384, 14 },  { -16383, 14 }, { 16385, 15 },
+    { -16384, 15 }, { 32767, 15 }, { -32767, 15 }, { -32768, 15 },
 };
 
 class SmallestWidth : public ::testing::TestWithParam<WidthCase>
@@ -147,10 +148,10 @@ TEST_P (SmallestWidth, BlockTakesTheNarrowestWidthForItsLargestStep)
     sample.looped = false;
     sample.channel.assign (64, 0);
     for (std::size_t t = 10; t < 64; ++t)
-        sample.channel[t] = static_cast<std::int16_t> (GetParam ().delta);
-    const auto bank = encodeSampleBank ({sample});
-    EXPECT_EQ (streamBits (bank, 55, 4), GetParam ().width);
-    EXPECT_EQ (velmarin::banks::deltaWidth (GetParam ().delta), static_cast<int> (GetParam ().width));
+        sample.channel[t] = static_cast<std::int16_t> (GetParam().delta);
+    const auto bank = encodeSampleBank ({ sample });
+    EXPECT_EQ (streamBits (bank, 55, 4), GetParam().width);
+    EXPECT_EQ (velmarin::banks::deltaWidth (GetParam().delta), static_cast<int> (GetParam().width));
 }
 
 INSTANTIATE_TEST_SUITE_P (BankEncoder, SmallestWidth, ::testing::ValuesIn (widthCases));
@@ -188,14 +189,14 @@ TEST (BankEncoder, RefusesWhatTheFormatCannotHold)
     BankSample unlooped;
     unlooped.looped = false;
     unlooped.channel.assign (65, 0);
-    EXPECT_THROW (encodeSampleBank ({unlooped}), std::invalid_argument);
+    EXPECT_THROW (encodeSampleBank ({ unlooped }), std::invalid_argument);
 
     BankSample uneven;
     uneven.channel.assign (64, 0);
     uneven.secondChannel.assign (63, 0);
-    EXPECT_THROW (encodeSampleBank ({uneven}), std::invalid_argument);
+    EXPECT_THROW (encodeSampleBank ({ uneven }), std::invalid_argument);
 
     BankSample farLoop;
     farLoop.loopJump = 1u << 19;
-    EXPECT_THROW (encodeSampleBank ({farLoop}), std::invalid_argument);
+    EXPECT_THROW (encodeSampleBank ({ farLoop }), std::invalid_argument);
 }

@@ -12,8 +12,8 @@ using velmarin::test::TestSampleBanks;
 
 TEST (BlockAllocation, BusyPlayAllocatesNothing)
 {
-    if (! ScopedAllocationCount::isCounting ())
-        GTEST_SKIP () << "allocation counting is off in sanitizer builds";
+    if (! ScopedAllocationCount::isCounting())
+        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
 
     auto processor = makeProcessor (48000.0, 512);
     TestSampleBanks::fill (*processor);
@@ -23,7 +23,7 @@ TEST (BlockAllocation, BusyPlayAllocatesNothing)
 
     // Buffers the host would own, made before counting starts.
     std::vector<juce::AudioBuffer<float>> buffers;
-    for (int size : {1, 64, 333, 512, 9000})
+    for (int size : { 1, 64, 333, 512, 9000 })
         buffers.emplace_back (2, size);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
@@ -41,17 +41,17 @@ TEST (BlockAllocation, BusyPlayAllocatesNothing)
         }
         processor->pitchBend = static_cast<float> (round % 11) / 10.0f;
         if (round % 13 == 12)
-            processor->fastReleaseAllVoices ();
+            processor->fastReleaseAllVoices();
         if (round % 17 == 16)
-            processor->releaseAllVoices ();
+            processor->releaseAllVoices();
 
         midi.addEvent (juce::MidiMessage::noteOn (1, 60 + round % 12, 0.8f), 0);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, round % 7 < 4 ? 127 : 0), 3);
         midi.addEvent (juce::MidiMessage::noteOff (1, 60 + round % 12), 5);
 
-        auto& buffer = buffers[static_cast<std::size_t> (round) % buffers.size ()];
+        auto& buffer = buffers[static_cast<std::size_t> (round) % buffers.size()];
         processor->processBlock (buffer, midi);
-        allocations += counting.count ();
+        allocations += counting.count();
     }
 
     EXPECT_EQ (allocations, 0);

@@ -69,7 +69,7 @@ TEST_P (ChorusAgainstWholeSignal, AgreesToTheBit)
     const auto& param = GetParam();
     auto chorus = std::make_unique<Chorus>();
     chorus->reset();
-    WholeSignalChorus model{param.rate, param.speed, param.strength, {}};
+    WholeSignalChorus model{ param.rate, param.speed, param.strength, {} };
 
     std::mt19937 generator (7);
     const int n = param.blockSize;
@@ -85,9 +85,10 @@ TEST_P (ChorusAgainstWholeSignal, AgreesToTheBit)
 
 // Swings of 96, 8, 384 and 48 samples.
 INSTANTIATE_TEST_SUITE_P (RatesAndBlocks, ChorusAgainstWholeSignal,
-                          ::testing::Values (ChorusCase{48000.0, 3.0f, 1.0f, 17}, ChorusCase{48000.0, 3.0f, 1.0f, 1},
-                                             ChorusCase{44100.0, 8.0f, 0.1f, 3}, ChorusCase{192000.0, 8.0f, 1.0f, 100},
-                                             ChorusCase{48000.0, 0.3f, 0.5f, 512}));
+                          ::testing::Values (ChorusCase{ 48000.0, 3.0f, 1.0f, 17 },
+                                             ChorusCase{ 48000.0, 3.0f, 1.0f, 1 }, ChorusCase{ 44100.0, 8.0f, 0.1f, 3 },
+                                             ChorusCase{ 192000.0, 8.0f, 1.0f, 100 },
+                                             ChorusCase{ 48000.0, 0.3f, 0.5f, 512 }));
 
 // Right after a reset the history is silent: while the tap reaches into it the output is exactly
 // half the input, from the first sample on.
@@ -153,8 +154,8 @@ TEST_P (ChorusSwing, TapDelaySwingsBetweenAboutOneAndDPlusOneSamples)
 }
 
 INSTANTIATE_TEST_SUITE_P (Settings, ChorusSwing,
-                          ::testing::Values (SwingCase{48000.0, 3.0f, 1.0f}, SwingCase{44100.0, 8.0f, 0.1f},
-                                             SwingCase{192000.0, 8.0f, 0.5f}));
+                          ::testing::Values (SwingCase{ 48000.0, 3.0f, 1.0f }, SwingCase{ 44100.0, 8.0f, 0.1f },
+                                             SwingCase{ 192000.0, 8.0f, 0.5f }));
 
 // A phase of exactly 1.0 stays for that sample; only a phase above 1.0 wraps.
 TEST (Chorus, PhaseWrapsOnlyAbove1)

@@ -19,12 +19,14 @@ TEST (EngineHandOver, AudioBlockDefersToTheMessageThreadAndNeverWaits)
     ASSERT_TRUE (handOver.beginBlock());
 
     // While a block runs, the message thread waits for it rather than tearing it.
-    std::atomic<bool> claimed { false };
-    std::thread message ([&] {
-        handOver.claim();
-        claimed = true;
-        handOver.release();
-    });
+    std::atomic<bool> claimed{ false };
+    std::thread message (
+        [&]
+        {
+            handOver.claim();
+            claimed = true;
+            handOver.release();
+        });
     std::this_thread::sleep_for (std::chrono::milliseconds (20));
     EXPECT_FALSE (claimed.load());
     handOver.endBlock();

@@ -18,10 +18,10 @@ inline std::string poolText (const Voice (&voices)[velmarin::limits::voicesPerPo
     for (const auto& voice : voices)
         if (voice.active)
             words.emplace_back (voice.note, voice.stage != 3 ? "" : (voice.fastRelease ? "f" : "r"));
-    std::sort (words.begin (), words.end ());
+    std::sort (words.begin(), words.end());
     std::string text;
     for (const auto& [note, suffix] : words)
-        text += (text.empty () ? "" : " ") + std::to_string (note) + suffix;
+        text += (text.empty() ? "" : " ") + std::to_string (note) + suffix;
     return text;
 }
 
@@ -32,10 +32,10 @@ inline std::string soundingText (const Voice (&voices)[velmarin::limits::voicesP
     for (const auto& voice : voices)
         if (voice.active && voice.stage != 3)
             notes.push_back (voice.note);
-    std::sort (notes.begin (), notes.end ());
+    std::sort (notes.begin(), notes.end());
     std::string text;
     for (const auto note : notes)
-        text += (text.empty () ? "" : " ") + std::to_string (note);
+        text += (text.empty() ? "" : " ") + std::to_string (note);
     return text;
 }
 
@@ -44,7 +44,7 @@ template <typename Notes> std::string notesText (const Notes& notes)
 {
     std::string text;
     for (const auto note : notes)
-        text += (text.empty () ? "" : " ") + std::to_string (static_cast<int> (note));
+        text += (text.empty() ? "" : " ") + std::to_string (static_cast<int> (note));
     return text;
 }
 } // namespace velmarin::test

@@ -42,7 +42,7 @@ Voice voiceAt (std::uint32_t stage, double level, bool fastRelease)
 
 TEST_P (EnvelopeTimings, StageTakesItsTime)
 {
-    const auto& timing = GetParam ();
+    const auto& timing = GetParam();
     auto processor = makeProcessor (timing.rate, 512);
     processor->sustainPedal = timing.pedal;
     auto voice = voiceAt (timing.startStage, timing.startLevel, timing.fastRelease);
@@ -70,21 +70,21 @@ INSTANTIATE_TEST_SUITE_P (
     Table, EnvelopeTimings,
     ::testing::Values (
         // Attack: 0 to 1 in attack x 3 s.
-        EnvelopeTiming{"Attack", 48000.0, 0.1f, 0.5f, 0.5f, 0.5f, 0, 0.0, false, false, 0.3, 1, 1.0},
-        EnvelopeTiming{"LongAttack", 44100.0, 1.0f, 0.5f, 0.5f, 0.5f, 0, 0.0, false, false, 3.0, 1, 1.0},
+        EnvelopeTiming{ "Attack", 48000.0, 0.1f, 0.5f, 0.5f, 0.5f, 0, 0.0, false, false, 0.3, 1, 1.0 },
+        EnvelopeTiming{ "LongAttack", 44100.0, 1.0f, 0.5f, 0.5f, 0.5f, 0, 0.0, false, false, 3.0, 1, 1.0 },
         // Decay: falls 1 per decay x 3 s until it meets the sustain level.
-        EnvelopeTiming{"Decay", 48000.0, 0.0f, 0.2f, 0.5f, 0.5f, 1, 1.0, false, false, 0.3, 2, 0.5},
+        EnvelopeTiming{ "Decay", 48000.0, 0.0f, 0.2f, 0.5f, 0.5f, 1, 1.0, false, false, 0.3, 2, 0.5 },
         // Release: falls 1 per release x 3 s from wherever it stands.
-        EnvelopeTiming{"ReleaseFromFull", 48000.0, 0.0f, 0.0f, 1.0f, 0.2f, 3, 1.0, false, false, 0.6, 3, 0.0},
-        EnvelopeTiming{"ReleaseFromBelow", 44100.0, 0.0f, 0.0f, 0.4f, 0.05f, 3, 0.4, false, false, 0.06, 3, 0.0},
+        EnvelopeTiming{ "ReleaseFromFull", 48000.0, 0.0f, 0.0f, 1.0f, 0.2f, 3, 1.0, false, false, 0.6, 3, 0.0 },
+        EnvelopeTiming{ "ReleaseFromBelow", 44100.0, 0.0f, 0.0f, 0.4f, 0.05f, 3, 0.4, false, false, 0.06, 3, 0.0 },
         // Fast release: 0.01 s from full, whatever the release time and the pedal.
-        EnvelopeTiming{"FastReleaseThroughThePedal", 48000.0, 0.0f, 0.0f, 1.0f, 1.0f, 3, 1.0, true, true, 0.01, 3,
-                       0.0}),
+        EnvelopeTiming{ "FastReleaseThroughThePedal", 48000.0, 0.0f, 0.0f, 1.0f, 1.0f, 3, 1.0, true, true, 0.01, 3,
+                        0.0 }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Envelope, AttackZeroIsFullOnTheFirstStepAndDecayBeginsOnTheSecond)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     auto voice = voiceAt (0, 0.0, false);
 
     processor->advanceEnvelope (voice, 0.0f, 0.5f, 0.2f, 0.5f);
@@ -98,7 +98,7 @@ TEST (Envelope, AttackZeroIsFullOnTheFirstStepAndDecayBeginsOnTheSecond)
 
 TEST (Envelope, SustainOneEndsTheDecayOnItsFirstStepAndSustainFollowsTheParameter)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     auto voice = voiceAt (0, 0.0, false);
 
     processor->advanceEnvelope (voice, 0.0f, 0.5f, 1.0f, 0.5f);
@@ -113,7 +113,7 @@ TEST (Envelope, SustainOneEndsTheDecayOnItsFirstStepAndSustainFollowsTheParamete
 
 TEST (Envelope, PedalHoldsAReleasedVoiceUntilItIsLifted)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     auto voice = voiceAt (3, 0.7, false);
     processor->sustainPedal = true;
 
@@ -130,7 +130,7 @@ TEST (Envelope, PedalHoldsAReleasedVoiceUntilItIsLifted)
 
 TEST (Envelope, UnknownStageOnlyAges)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     auto voice = voiceAt (7, 0.3, true);
     for (int step = 0; step < 10; ++step)
         processor->advanceEnvelope (voice, 0.1f, 0.1f, 0.5f, 0.1f);

@@ -30,16 +30,19 @@ struct PublishedRate
 
 const PublishedRate published48000{
     48000,
-    {{{1, 0.99998951, 0, -0.983731866, 0}, {1, 2.00001049, 1.00001049, -1.98295844, 0.983735025}}, 1.58e-06},
-    {{{1, 2, 1, -1.90507615, 0.922286749}, {1, -2, 1, -1.96691465, 0.96949327}}, 0.00208782009},
-    {{{1, -0.99998951, 0, -0.652681887, 0}, {1, -2.00001049, 1.00001049, -1.81140852, 0.867217958}}, 0.759949923},
+    { { { 1, 0.99998951, 0, -0.983731866, 0 }, { 1, 2.00001049, 1.00001049, -1.98295844, 0.983735025 } }, 1.58e-06 },
+    { { { 1, 2, 1, -1.90507615, 0.922286749 }, { 1, -2, 1, -1.96691465, 0.96949327 } }, 0.00208782009 },
+    { { { 1, -0.99998951, 0, -0.652681887, 0 }, { 1, -2.00001049, 1.00001049, -1.81140852, 0.867217958 } },
+      0.759949923 },
 };
 
 const PublishedRate published176400{
     176400,
-    {{{1, 0.99998951, 0, -0.995547175, 0}, {1, 2.00001049, 1.00001049, -1.99548936, 0.995547235}}, 2.99999989e-08},
-    {{{1, 2, 1, -1.97688723, 0.978200436}, {1, -2, 1, -1.99141717, 0.991610289}}, 0.000160969998},
-    {{{1, -0.999992371, 0, -0.892359018, 0}, {1, -2.00000763, 1.00000763, -1.95735526, 0.961711168}}, 0.927035093},
+    { { { 1, 0.99998951, 0, -0.995547175, 0 }, { 1, 2.00001049, 1.00001049, -1.99548936, 0.995547235 } },
+      2.99999989e-08 },
+    { { { 1, 2, 1, -1.97688723, 0.978200436 }, { 1, -2, 1, -1.99141717, 0.991610289 } }, 0.000160969998 },
+    { { { 1, -0.999992371, 0, -0.892359018, 0 }, { 1, -2.00000763, 1.00000763, -1.95735526, 0.961711168 } },
+      0.927035093 },
 };
 
 enum class Band
@@ -155,11 +158,11 @@ TEST_P (EqualiserResponse, MatchesThePublishedCoefficientsAt48000)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bands, EqualiserResponse,
-                          ::testing::Values (ResponseCase{Band::low, 100.0}, ResponseCase{Band::low, 1000.0},
-                                             ResponseCase{Band::low, 10000.0}, ResponseCase{Band::mid, 100.0},
-                                             ResponseCase{Band::mid, 1000.0}, ResponseCase{Band::mid, 10000.0},
-                                             ResponseCase{Band::high, 100.0}, ResponseCase{Band::high, 1000.0},
-                                             ResponseCase{Band::high, 10000.0}));
+                          ::testing::Values (ResponseCase{ Band::low, 100.0 }, ResponseCase{ Band::low, 1000.0 },
+                                             ResponseCase{ Band::low, 10000.0 }, ResponseCase{ Band::mid, 100.0 },
+                                             ResponseCase{ Band::mid, 1000.0 }, ResponseCase{ Band::mid, 10000.0 },
+                                             ResponseCase{ Band::high, 100.0 }, ResponseCase{ Band::high, 1000.0 },
+                                             ResponseCase{ Band::high, 10000.0 }));
 
 //==============================================================================
 struct StepByStepCase
@@ -181,7 +184,7 @@ TEST_P (EqualiserStepByStep, AgreesToTheBit)
     bank->prepare (param.rate->rate);
     StepByStepBand low (param.rate->low), mid (param.rate->mid), high (param.rate->high);
 
-    const int blockSizes[] = {512, 0, 1, 37, 8192, 64, 3000, 5};
+    const int blockSizes[] = { 512, 0, 1, 37, 8192, 64, 3000, 5 };
     std::mt19937 generator (1);
     for (const int n : blockSizes)
     {
@@ -198,10 +201,10 @@ TEST_P (EqualiserStepByStep, AgreesToTheBit)
 }
 
 INSTANTIATE_TEST_SUITE_P (RatesAndGains, EqualiserStepByStep,
-                          ::testing::Values (StepByStepCase{&published48000, 1.0f, 1.0f, 1.0f},
-                                             StepByStepCase{&published48000, 0.1778f, 5.6234f, 2.5f},
-                                             StepByStepCase{&published176400, 1.0f, 1.0f, 1.0f},
-                                             StepByStepCase{&published176400, 5.6234f, 0.5f, 0.1778f}));
+                          ::testing::Values (StepByStepCase{ &published48000, 1.0f, 1.0f, 1.0f },
+                                             StepByStepCase{ &published48000, 0.1778f, 5.6234f, 2.5f },
+                                             StepByStepCase{ &published176400, 1.0f, 1.0f, 1.0f },
+                                             StepByStepCase{ &published176400, 5.6234f, 0.5f, 0.1778f }));
 
 // Unity gains do not give back the input: the three bands do not add up to a flat response. A
 // 100 Hz sine comes out at |H_low + H_mid + H_high| of the published filters (0.92), not 1.
@@ -251,10 +254,11 @@ TEST_P (EqualiserFlush, TinySectionOutputsBecomeZero)
 }
 
 INSTANTIATE_TEST_SUITE_P (Thresholds, EqualiserFlush,
-                          ::testing::Values (FlushCase{9.9e-11f, true}, FlushCase{-9.9e-11f, true},
+                          ::testing::Values (FlushCase{ 9.9e-11f, true }, FlushCase{ -9.9e-11f, true },
                                              // the float nearest 1e-10 lies just above it; the next lower one below
-                                             FlushCase{1e-10f, false}, FlushCase{std::nextafter (1e-10f, 0.0f), true},
-                                             FlushCase{1.5e-10f, false}, FlushCase{-1.5e-10f, false}));
+                                             FlushCase{ 1e-10f, false },
+                                             FlushCase{ std::nextafter (1e-10f, 0.0f), true },
+                                             FlushCase{ 1.5e-10f, false }, FlushCase{ -1.5e-10f, false }));
 
 // Preparing at a rate without tables keeps the last tables and state; before any table was
 // chosen it takes the nearest supported rate's. Checked by what the bank does to noise.
@@ -301,10 +305,10 @@ TEST_P (EqualiserRates, UnsupportedRatesKeepOrChooseTables)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, EqualiserRates,
-                          ::testing::Values (RateCase{48000, 22050, 48000}, RateCase{48000, 32000, 48000},
-                                             RateCase{176400, 22050, 176400}, RateCase{0, 22050, 44100},
-                                             RateCase{0, 0, 44100}, RateCase{0, 90000, 88200},
-                                             RateCase{0, 250000, 192000}));
+                          ::testing::Values (RateCase{ 48000, 22050, 48000 }, RateCase{ 48000, 32000, 48000 },
+                                             RateCase{ 176400, 22050, 176400 }, RateCase{ 0, 22050, 44100 },
+                                             RateCase{ 0, 0, 44100 }, RateCase{ 0, 90000, 88200 },
+                                             RateCase{ 0, 250000, 192000 }));
 
 TEST (Equaliser, EmptyBlockChangesNothing)
 {

@@ -36,7 +36,7 @@ namespace
 {
 thread_local bool recording = false;
 
-void noteLock () noexcept
+void noteLock() noexcept
 {
     if (countingScopes == 0 || recording)
         return;
@@ -75,44 +75,44 @@ extern "C"
 {
     int pthread_mutex_lock (pthread_mutex_t* mutex)
     {
-        noteLock ();
+        noteLock();
         return next<int (*) (pthread_mutex_t*)> (realMutexLock, "pthread_mutex_lock") (mutex);
     }
 
     int pthread_mutex_trylock (pthread_mutex_t* mutex)
     {
-        noteLock ();
+        noteLock();
         return next<int (*) (pthread_mutex_t*)> (realMutexTrylock, "pthread_mutex_trylock") (mutex);
     }
 
     int pthread_mutex_timedlock (pthread_mutex_t* mutex, const struct timespec* until)
     {
-        noteLock ();
+        noteLock();
         using Function = int (*) (pthread_mutex_t*, const struct timespec*);
         return next<Function> (realMutexTimedlock, "pthread_mutex_timedlock") (mutex, until);
     }
 
     int pthread_rwlock_rdlock (pthread_rwlock_t* lock)
     {
-        noteLock ();
+        noteLock();
         return next<int (*) (pthread_rwlock_t*)> (realReadLock, "pthread_rwlock_rdlock") (lock);
     }
 
     int pthread_rwlock_wrlock (pthread_rwlock_t* lock)
     {
-        noteLock ();
+        noteLock();
         return next<int (*) (pthread_rwlock_t*)> (realWriteLock, "pthread_rwlock_wrlock") (lock);
     }
 
     int pthread_spin_lock (pthread_spinlock_t* lock)
     {
-        noteLock ();
+        noteLock();
         return next<int (*) (pthread_spinlock_t*)> (realSpinLock, "pthread_spin_lock") (lock);
     }
 
     int sem_wait (sem_t* semaphore)
     {
-        noteLock ();
+        noteLock();
         return next<int (*) (sem_t*)> (realSemWait, "sem_wait") (semaphore);
     }
 }
@@ -120,33 +120,33 @@ extern "C"
 
 namespace velmarin::test
 {
-ScopedLockCount::ScopedLockCount () noexcept : start (locks)
+ScopedLockCount::ScopedLockCount() noexcept : start (locks)
 {
     ++countingScopes;
 }
 
-ScopedLockCount::~ScopedLockCount ()
+ScopedLockCount::~ScopedLockCount()
 {
     --countingScopes;
 }
 
-long ScopedLockCount::count () const noexcept
+long ScopedLockCount::count() const noexcept
 {
     return locks - start;
 }
 
-void ScopedLockCount::printFirstStack ()
+void ScopedLockCount::printFirstStack()
 {
     if (firstStackDepth > 0)
         backtrace_symbols_fd (firstStack, firstStackDepth, STDERR_FILENO);
 }
 
-void ScopedLockCount::forgetFirstStack () noexcept
+void ScopedLockCount::forgetFirstStack() noexcept
 {
     firstStackDepth = 0;
 }
 
-bool ScopedLockCount::isCounting () noexcept
+bool ScopedLockCount::isCounting() noexcept
 {
     return VELMARIN_COUNT_LOCKS != 0;
 }

@@ -12,19 +12,19 @@ namespace velmarin::test
 class ScopedLockCount
 {
 public:
-    ScopedLockCount () noexcept;
-    ~ScopedLockCount ();
+    ScopedLockCount() noexcept;
+    ~ScopedLockCount();
 
     /** Locks taken by this thread since construction. */
-    long count () const noexcept;
+    long count() const noexcept;
 
     /** Prints the call stack of this thread's first counted lock since forgetFirstStack (or
         since the thread began) to stderr, if there was one. */
-    static void printFirstStack ();
-    static void forgetFirstStack () noexcept;
+    static void printFirstStack();
+    static void forgetFirstStack() noexcept;
 
     /** Whether this build counts locks at all. */
-    static bool isCounting () noexcept;
+    static bool isCounting() noexcept;
 
 private:
     long start;

@@ -35,7 +35,7 @@ std::array<std::vector<float>, 2> render (OstrelAudioProcessor& processor)
     {
         const auto buffer = runBlock (processor, blockSize);
         for (int c = 0; c < 2; ++c)
-            out[c].insert (out[c].end (), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+            out[c].insert (out[c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
     }
     return out;
 }
@@ -56,7 +56,7 @@ struct TremoloGains
                 phase -= 1.0;
             const double s = (std::sin (phase * 6.2831854820251465) + 1.0) * 0.5;
             a.push_back (1.0 - depth * s);
-            b.push_back (stereo ? 1.0 - depth * (1.0 - s) : a.back ());
+            b.push_back (stereo ? 1.0 - depth * (1.0 - s) : a.back());
         }
     }
 };
@@ -68,14 +68,14 @@ class OutputVolume : public ::testing::TestWithParam<float>
 
 TEST_P (OutputVolume, ScalesBothChannelsByTheDecibelGain)
 {
-    auto unity = makePlayingProcessor (0.75f), scaled = makePlayingProcessor (GetParam ());
-    const float volume = scaled->MAIN_mainout->get ();
+    auto unity = makePlayingProcessor (0.75f), scaled = makePlayingProcessor (GetParam());
+    const float volume = scaled->MAIN_mainout->get();
     const float gain = std::pow (10.0f, (volume * 40.0f - 30.0f) * 0.05f);
     EXPECT_NEAR (20.0 * std::log10 (gain), volume * 40.0 - 30.0, 1e-4);
 
     const auto reference = render (*unity), out = render (*scaled);
     for (int c = 0; c < 2; ++c)
-        for (std::size_t i = 0; i < out[c].size (); ++i)
+        for (std::size_t i = 0; i < out[c].size(); ++i)
             ASSERT_EQ (out[c][i], reference[c][i] * gain) << "channel " << c << " at " << i;
 }
 
@@ -116,18 +116,18 @@ class Tremolo : public ::testing::TestWithParam<TremoloCase>
 
 TEST_P (Tremolo, ShapesEachSampleByItsPhase)
 {
-    const auto& tremolo = GetParam ();
-    auto plain = makePlayingProcessor (), shaped = makePlayingProcessor ();
+    const auto& tremolo = GetParam();
+    auto plain = makePlayingProcessor(), shaped = makePlayingProcessor();
     setParameter (*shaped, "TREM_tremon", 1.0f);
     setParameter (*shaped, "TREM_tremspeed", tremolo.speed);
     setParameter (*shaped, "TREM_tremapm", tremolo.depth);
     setParameter (*shaped, "TREM_stereo", tremolo.stereo ? 1.0f : 0.0f);
 
     const auto reference = render (*plain), out = render (*shaped);
-    const TremoloGains gains (0.0, shaped->TREM_tremspeed->get (), 48000.0, shaped->TREM_tremapm->get (),
-                              tremolo.stereo, blockSize * numBlocks);
+    const TremoloGains gains (0.0, shaped->TREM_tremspeed->get(), 48000.0, shaped->TREM_tremapm->get(), tremolo.stereo,
+                              blockSize * numBlocks);
 
-    for (std::size_t i = 0; i < out[0].size (); ++i)
+    for (std::size_t i = 0; i < out[0].size(); ++i)
     {
         ASSERT_EQ (out[0][i], static_cast<float> (reference[0][i] * gains.a[i])) << i;
         ASSERT_EQ (out[1][i], static_cast<float> (reference[1][i] * gains.b[i])) << i;
@@ -137,7 +137,7 @@ TEST_P (Tremolo, ShapesEachSampleByItsPhase)
     // What a listener hears: the measured gain swings between 1 - depth and 1, and in stereo the
     // two channels swing against each other.
     double lowest = 1.0, highest = 0.0, worstSum = 0.0;
-    for (std::size_t i = 0; i < out[0].size (); ++i)
+    for (std::size_t i = 0; i < out[0].size(); ++i)
     {
         if (std::abs (reference[0][i]) < 1e-3f || std::abs (reference[1][i]) < 1e-3f)
             continue;
@@ -155,9 +155,9 @@ TEST_P (Tremolo, ShapesEachSampleByItsPhase)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, Tremolo,
-                          ::testing::Values (TremoloCase{"Default", 3.0f, 0.5f, false},
-                                             TremoloCase{"FullDepthStereo", 5.0f, 1.0f, true},
-                                             TremoloCase{"FastShallowStereo", 10.0f, 0.3f, true}),
+                          ::testing::Values (TremoloCase{ "Default", 3.0f, 0.5f, false },
+                                             TremoloCase{ "FullDepthStereo", 5.0f, 1.0f, true },
+                                             TremoloCase{ "FastShallowStereo", 10.0f, 0.3f, true }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
@@ -179,7 +179,7 @@ TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
 
 TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 {
-    auto plain = makePlayingProcessor (), off = makePlayingProcessor (), still = makePlayingProcessor ();
+    auto plain = makePlayingProcessor(), off = makePlayingProcessor(), still = makePlayingProcessor();
     off->tremoloPhase = 0.3;
     setParameter (*still, "TREM_tremon", 1.0f);
     setParameter (*still, "TREM_tremapm", 0.0f);
@@ -194,9 +194,9 @@ TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 
 TEST (Tremolo, PhaseWrapsOnlyAboveOne)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     setParameter (*processor, "TREM_tremon", 1.0f);
-    const double increment = static_cast<float> (processor->TREM_tremspeed->get () / 48000.0);
+    const double increment = static_cast<float> (processor->TREM_tremspeed->get() / 48000.0);
     processor->tremoloPhase = 1.0 - increment;
 
     runBlock (*processor, 1);
@@ -234,7 +234,7 @@ TEST (OutputCopy, StereoGetsBothMixesAndOtherLayoutsGetTheFirstBankMix)
 {
     const auto stereo = runWithChannels (0, 2, 2, 0.5f);
     const float* const firstBankMix = stereo.getReadPointer (1);
-    EXPECT_FALSE (stereo.hasBeenCleared ());
+    EXPECT_FALSE (stereo.hasBeenCleared());
     EXPECT_GT (stereo.getMagnitude (1, 0, blockSize), 0.05f);
     EXPECT_NEAR (stereo.getMagnitude (0, 0, blockSize), stereo.getMagnitude (1, 0, blockSize) / 2.0f, 1e-3f);
 
@@ -256,17 +256,17 @@ TEST (OutputCopy, NoOutputChannelWritesNothing)
         EXPECT_EQ (inputsOnly.findMinMax (c, 0, blockSize), juce::Range<float> (0.5f, 0.5f));
 
     const auto nothing = runWithChannels (0, 0, 0, 0.5f);
-    EXPECT_EQ (nothing.getNumChannels (), 0);
+    EXPECT_EQ (nothing.getNumChannels(), 0);
 }
 
 TEST (OutputCopy, SilenceIsStillWrittenSoTheBufferIsNotMarkedClear)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     juce::AudioBuffer<float> buffer (2, blockSize);
-    buffer.clear ();
-    ASSERT_TRUE (buffer.hasBeenCleared ());
+    buffer.clear();
+    ASSERT_TRUE (buffer.hasBeenCleared());
     juce::MidiBuffer midi;
     processor->processBlock (buffer, midi);
-    EXPECT_FALSE (buffer.hasBeenCleared ());
+    EXPECT_FALSE (buffer.hasBeenCleared());
     EXPECT_EQ (buffer.getMagnitude (0, blockSize), 0.0f);
 }

@@ -93,7 +93,8 @@ TEST_P (ParameterTable, MatchesPublishedEntry)
             break;
         case Kind::Int:
             ASSERT_NE (dynamic_cast<juce::AudioParameterInt*> (parameter), nullptr);
-            EXPECT_EQ (dynamic_cast<juce::AudioParameterInt*> (parameter)->get(), static_cast<int> (expected.defaultValue));
+            EXPECT_EQ (dynamic_cast<juce::AudioParameterInt*> (parameter)->get(),
+                       static_cast<int> (expected.defaultValue));
             break;
         case Kind::Bool:
             ASSERT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr);
@@ -129,20 +130,34 @@ TEST (Parameters, PointersNameTheirParameters)
 {
     auto processor = velmarin::test::makeProcessor (48000.0, 512, false);
     const std::pair<juce::RangedAudioParameter*, const char*> pointers[] = {
-        { processor->MAIN_mainout, "MAIN_mainout" },         { processor->CHORD_volume, "CHORD_volume" },
-        { processor->ADSR_attack_high, "ADSR_attack_high" }, { processor->ADSR_release_high, "ADSR_release_high" },
-        { processor->ADSR_decay_high, "ADSR_decay_high" },   { processor->ADSR_sustain_high, "ADSR_sustain_high" },
-        { processor->split_note, "split_note" },             { processor->split_active, "split_active" },
-        { processor->low_channel, "low_channel" },           { processor->high_channel, "high_channel" },
-        { processor->Transpose, "Transpose" },               { processor->Octave_Low, "Octave_Low" },
-        { processor->Octave_High, "Octave_High" },           { processor->EQ_low, "EQ_low" },
-        { processor->EQ_mid, "EQ_mid" },                     { processor->EQ_high, "EQ_high" },
-        { processor->EQ_eqon, "EQ_eqon" },                   { processor->TREM_tremspeed, "TREM_tremspeed" },
-        { processor->TREM_tremapm, "TREM_tremapm" },         { processor->TREM_tremon, "TREM_tremon" },
-        { processor->TREM_stereo, "TREM_stereo" },           { processor->REVERB_reverbmix, "REVERB_reverbmix" },
-        { processor->REVERB_roomsize, "REVERB_roomsize" },   { processor->REVERB_tail, "REVERB_tail" },
-        { processor->REVERB_reverbrefecl, "REVERB_reverbrefecl" }, { processor->REVERB_reverbon, "REVERB_reverbon" },
-        { processor->CHORUS_chorusmix, "CHORUS_chorusmix" }, { processor->CHORUS_chorusdelay, "CHORUS_chorusdelay" },
+        { processor->MAIN_mainout, "MAIN_mainout" },
+        { processor->CHORD_volume, "CHORD_volume" },
+        { processor->ADSR_attack_high, "ADSR_attack_high" },
+        { processor->ADSR_release_high, "ADSR_release_high" },
+        { processor->ADSR_decay_high, "ADSR_decay_high" },
+        { processor->ADSR_sustain_high, "ADSR_sustain_high" },
+        { processor->split_note, "split_note" },
+        { processor->split_active, "split_active" },
+        { processor->low_channel, "low_channel" },
+        { processor->high_channel, "high_channel" },
+        { processor->Transpose, "Transpose" },
+        { processor->Octave_Low, "Octave_Low" },
+        { processor->Octave_High, "Octave_High" },
+        { processor->EQ_low, "EQ_low" },
+        { processor->EQ_mid, "EQ_mid" },
+        { processor->EQ_high, "EQ_high" },
+        { processor->EQ_eqon, "EQ_eqon" },
+        { processor->TREM_tremspeed, "TREM_tremspeed" },
+        { processor->TREM_tremapm, "TREM_tremapm" },
+        { processor->TREM_tremon, "TREM_tremon" },
+        { processor->TREM_stereo, "TREM_stereo" },
+        { processor->REVERB_reverbmix, "REVERB_reverbmix" },
+        { processor->REVERB_roomsize, "REVERB_roomsize" },
+        { processor->REVERB_tail, "REVERB_tail" },
+        { processor->REVERB_reverbrefecl, "REVERB_reverbrefecl" },
+        { processor->REVERB_reverbon, "REVERB_reverbon" },
+        { processor->CHORUS_chorusmix, "CHORUS_chorusmix" },
+        { processor->CHORUS_chorusdelay, "CHORUS_chorusdelay" },
         { processor->CHORUS_choruson, "CHORUS_choruson" },
     };
     for (const auto& [pointer, id] : pointers)
@@ -163,10 +178,12 @@ TEST (Parameters, ReadingFollowsTheParameterKinds)
 
     // EQ_low's default is reported at its nearest step of the range: 0.1778 + 82 x 0.01.
     EXPECT_EQ (processor->EQ_low->get(), 1.0f);
-    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (processor->EQ_low)->getValue(), (0.9978f - 0.1778f) / (5.6234f - 0.1778f));
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (processor->EQ_low)->getValue(),
+                     (0.9978f - 0.1778f) / (5.6234f - 0.1778f));
 
     // split_note's normalised default is 65/127, ADSR_release_high's and REVERB_roomsize's 0.
-    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (processor->split_note)->getDefaultValue(), 65.0f / 127.0f);
+    EXPECT_FLOAT_EQ (static_cast<juce::AudioProcessorParameter*> (processor->split_note)->getDefaultValue(),
+                     65.0f / 127.0f);
     EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (processor->ADSR_release_high)->getDefaultValue(), 0.0f);
     EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (processor->REVERB_roomsize)->getDefaultValue(), 0.0f);
 }

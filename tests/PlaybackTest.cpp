@@ -32,7 +32,7 @@ std::array<std::vector<float>, 2> render (OstrelAudioProcessor& processor, int n
     {
         const auto block = runBlock (processor, std::min (blockSize, numSamples - start));
         for (int c = 0; c < 2; ++c)
-            out[c].insert (out[c].end (), block.getReadPointer (c), block.getReadPointer (c) + block.getNumSamples ());
+            out[c].insert (out[c].end(), block.getReadPointer (c), block.getReadPointer (c) + block.getNumSamples());
     }
     return out;
 }
@@ -43,7 +43,7 @@ double measureFrequency (const std::vector<float>& signal, double rate)
 {
     double first = -1.0, last = -1.0;
     int crossings = 0;
-    for (std::size_t i = 1; i < signal.size (); ++i)
+    for (std::size_t i = 1; i < signal.size(); ++i)
         if (signal[i - 1] < 0.0f && signal[i] >= 0.0f)
         {
             const double at = (i - 1) + signal[i - 1] / (signal[i - 1] - signal[i]);
@@ -94,7 +94,7 @@ double equalTempered (int note)
 
 TEST_P (PlaybackPitch, SoundsAtItsPitchWithinATenthOfACent)
 {
-    const auto& pitch = GetParam ();
+    const auto& pitch = GetParam();
     auto processor = makePlayingProcessor (pitch.rate);
     processor->pitchBend = pitch.pitchBend;
     processor->handleNote (0, pitch.note, 100);
@@ -107,21 +107,22 @@ TEST_P (PlaybackPitch, SoundsAtItsPitchWithinATenthOfACent)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PlaybackPitch,
-                          ::testing::Values (PitchCase{"A440", 48000.0, 69, 0.5f, 440.0},
-                                             PitchCase{"A440At44100", 44100.0, 69, 0.5f, 440.0},
-                                             PitchCase{"BetweenRoots", 48000.0, 61, 0.5f, equalTempered (61)},
-                                             PitchCase{"BetweenRootsAt44100", 44100.0, 61, 0.5f, equalTempered (61)},
-                                             PitchCase{"BendDownAnOctave", 48000.0, 69, 0.0f, 220.0},
-                                             PitchCase{"BendQuarterDown", 48000.0, 69, 0.25f, 330.0},
-                                             PitchCase{"BendThreeQuartersUp", 48000.0, 69, 0.75f, 660.0},
+                          ::testing::Values (PitchCase{ "A440", 48000.0, 69, 0.5f, 440.0 },
+                                             PitchCase{ "A440At44100", 44100.0, 69, 0.5f, 440.0 },
+                                             PitchCase{ "BetweenRoots", 48000.0, 61, 0.5f, equalTempered (61) },
+                                             PitchCase{ "BetweenRootsAt44100", 44100.0, 61, 0.5f, equalTempered (61) },
+                                             PitchCase{ "BendDownAnOctave", 48000.0, 69, 0.0f, 220.0 },
+                                             PitchCase{ "BendQuarterDown", 48000.0, 69, 0.25f, 330.0 },
+                                             PitchCase{ "BendThreeQuartersUp", 48000.0, 69, 0.75f, 660.0 },
                                              // 1 + 2 x (b - 0.5) in single precision, just under 2.
-                                             PitchCase{"BendNearlyAnOctaveUp", 48000.0, 69, std::nextafter (1.0f, 0.0f),
-                                                       440.0 * (1.0f + 2.0f * (std::nextafter (1.0f, 0.0f) - 0.5f))}),
+                                             PitchCase{ "BendNearlyAnOctaveUp", 48000.0, 69,
+                                                        std::nextafter (1.0f, 0.0f),
+                                                        440.0 * (1.0f + 2.0f * (std::nextafter (1.0f, 0.0f) - 0.5f)) }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Playback, HeldNoteLoopsFarBeyondItsSampleWithoutAJump)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 69, 127);
     // Ten lengths of the longer recording: both channels wrap about twenty times.
     const int numSamples = 10 * static_cast<int> (TestSampleBanks::length[0] * 454.0 / 440.0);
@@ -147,7 +148,7 @@ TEST (Playback, HeldNoteLoopsFarBeyondItsSampleWithoutAJump)
 
 TEST (Playback, LoopGainBelowOneFadesAtEachWrapUntilTheVoiceIsFreed)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 69, 127);
     processor->melodyVoices[0].loopGain = 0.5; // recordings that decay a little at every loop
 
@@ -173,14 +174,14 @@ TEST (Playback, LoopGainBelowOneFadesAtEachWrapUntilTheVoiceIsFreed)
     // The ninth halving is the second channel's fifth wrap (give or take a sample of rounding in
     // the position sums); the first channel still sounds in that sample.
     EXPECT_FALSE (processor->melodyVoices[0].active);
-    for (std::size_t i = static_cast<std::size_t> (wrapAt (58000 + 4 * 24000)) + 2; i < out[1].size (); ++i)
+    for (std::size_t i = static_cast<std::size_t> (wrapAt (58000 + 4 * 24000)) + 2; i < out[1].size(); ++i)
         ASSERT_EQ (out[1][i], 0.0f) << i;
     EXPECT_GT (std::abs (out[1][static_cast<std::size_t> (wrapAt (58000 + 4 * 24000)) - 30]), 0.0f);
 }
 
 TEST (Playback, ChannelsCrossAndLevelsFollowVelocityAndScale)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 69, 127);
     processor->handleNote (1, 69, 64);
     const auto out = render (*processor, 4800);
@@ -198,7 +199,7 @@ TEST (Playback, ChannelsCrossAndLevelsFollowVelocityAndScale)
 
 TEST (Playback, MelodyAndChordPoolsMixIntoBothChannels)
 {
-    auto solo = makePlayingProcessor (), both = makePlayingProcessor (), chordOnly = makePlayingProcessor ();
+    auto solo = makePlayingProcessor(), both = makePlayingProcessor(), chordOnly = makePlayingProcessor();
     solo->handleNote (0, 64, 100);
     both->handleNote (0, 64, 100);
     both->handleNote (1, 71, 100);
@@ -216,8 +217,8 @@ TEST (Playback, MelodyAndChordPoolsMixIntoBothChannels)
 
 TEST (Playback, LongBlocksRenderInPiecesExactlyAsShortOnes)
 {
-    auto longBlocks = makePlayingProcessor (), shortBlocks = makePlayingProcessor ();
-    for (auto* processor : {longBlocks.get (), shortBlocks.get ()})
+    auto longBlocks = makePlayingProcessor(), shortBlocks = makePlayingProcessor();
+    for (auto* processor : { longBlocks.get(), shortBlocks.get() })
     {
         setParameter (*processor, "TREM_tremon", 1.0f);
         setParameter (*processor, "ADSR_attack_high", 0.1f);
@@ -234,7 +235,7 @@ TEST (Playback, LongBlocksRenderInPiecesExactlyAsShortOnes)
 
 TEST (Playback, EmptyBlockRendersNothingAndFillsTheContexts)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 69, 100);
     runBlock (*processor, 64);
     const auto positionBefore = processor->melodyVoices[0].position[0];
@@ -244,7 +245,7 @@ TEST (Playback, EmptyBlockRendersNothingAndFillsTheContexts)
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
     processor->processBlock (empty, midi);
 
-    EXPECT_TRUE (midi.isEmpty ());
+    EXPECT_TRUE (midi.isEmpty());
     EXPECT_EQ (processor->melodyVoices[0].position[0], positionBefore);
     for (int c = 0; c < 2; ++c)
     {
@@ -256,7 +257,7 @@ TEST (Playback, EmptyBlockRendersNothingAndFillsTheContexts)
 
 TEST (Playback, VoiceWithoutSampleDataIsSilentButLives)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     for (int bank = 0; bank < 2; ++bank) // as if no bank had been decoded
     {
         processor->sampleCounts[bank] = 0;
@@ -278,7 +279,7 @@ TEST (Playback, VoiceWithoutSampleDataIsSilentButLives)
 
 TEST (Playback, NoteStartedAcrossARateChangeIsClearedBeforeItSounds)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->setRateAndBufferSizeDetails (44100.0, 512);
     processor->handleNote (0, 69, 100);
     const auto out = render (*processor, 512);
@@ -310,9 +311,9 @@ class PlaybackSampleEnd : public ::testing::TestWithParam<SampleEndCase>
 // voice is freed once both channels are over: nothing is read beyond the recording.
 TEST_P (PlaybackSampleEnd, UnloopedSampleEndsTheVoice)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     for (int bank = 0; bank < 2; ++bank)
-        processor->sampleDescriptors[bank][5].loopJump = GetParam ().loopJump;
+        processor->sampleDescriptors[bank][5].loopJump = GetParam().loopJump;
     // Poison what follows each recording, so a read past the end would be heard.
     for (int bank = 0; bank < 2; ++bank)
         std::fill_n (processor->sampleDescriptors[bank][5].data + TestSampleBanks::length[bank], 4,
@@ -336,7 +337,7 @@ TEST_P (PlaybackSampleEnd, UnloopedSampleEndsTheVoice)
         EXPECT_GT (lastPeak, 0.5 * fullScale) << "channel " << c;
         for (std::size_t i = lastStepFrom; i < silentFrom; ++i)
             EXPECT_LE (std::abs (out[c][i]), fullScale * 1.0001) << "channel " << c << " at " << i;
-        for (std::size_t i = silentFrom + 1; i < out[c].size (); ++i)
+        for (std::size_t i = silentFrom + 1; i < out[c].size(); ++i)
             ASSERT_EQ (out[c][i], 0.0f) << "channel " << c << " at " << i;
     }
     EXPECT_FALSE (processor->melodyVoices[0].active);
@@ -344,6 +345,6 @@ TEST_P (PlaybackSampleEnd, UnloopedSampleEndsTheVoice)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PlaybackSampleEnd,
-                          ::testing::Values (SampleEndCase{"NoLoop", 0},
-                                             SampleEndCase{"LoopLongerThanTheSample", 70000}),
+                          ::testing::Values (SampleEndCase{ "NoLoop", 0 },
+                                             SampleEndCase{ "LoopLongerThanTheSample", 70000 }),
                           [] (const auto& info) { return std::string (info.param.name); });

@@ -10,8 +10,8 @@ namespace
 {
 juce::File writePresets (const velmarin::test::ScratchHome&, const char* text)
 {
-    const auto file = getPresetBankFile ();
-    file.getParentDirectory ().createDirectory ();
+    const auto file = getPresetBankFile();
+    file.getParentDirectory().createDirectory();
     file.replaceWithData (text, std::strlen (text));
     return file;
 }
@@ -23,21 +23,21 @@ bool isLowerHex (juce::juce_wchar c)
 
 void expectDefaultBank (const juce::OwnedArray<PresetBank>& banks)
 {
-    ASSERT_EQ (banks.size (), 1);
+    ASSERT_EQ (banks.size(), 1);
     EXPECT_EQ (banks[0]->name, "User Bank");
-    EXPECT_TRUE (banks[0]->presets.isEmpty ());
+    EXPECT_TRUE (banks[0]->presets.isEmpty());
     const auto& uuid = banks[0]->uuid;
-    ASSERT_EQ (uuid.length (), 32) << uuid;
+    ASSERT_EQ (uuid.length(), 32) << uuid;
     for (int i = 0; i < 32; ++i)
         EXPECT_TRUE (isLowerHex (uuid[i])) << uuid;
     EXPECT_EQ (uuid[12], '4') << uuid;
     EXPECT_TRUE (juce::String ("89ab").containsChar (uuid[16])) << uuid;
 }
 
-juce::OwnedArray<PresetBank> defaultBanks ()
+juce::OwnedArray<PresetBank> defaultBanks()
 {
     juce::OwnedArray<PresetBank> banks;
-    banks.add (makeDefaultPresetBank ());
+    banks.add (makeDefaultPresetBank());
     return banks;
 }
 } // namespace
@@ -52,9 +52,9 @@ TEST (PresetBanks, NoFileKeepsTheUserBankWithAFreshVersion4Identifier)
     EXPECT_NE (first->presetBanks[0]->uuid, second->presetBanks[0]->uuid);
 
     // A folder where the file should be counts as no file.
-    getPresetBankFile ().createDirectory ();
-    auto banks = defaultBanks ();
-    loadPresetBanks (banks, getPresetBankFile ());
+    getPresetBankFile().createDirectory();
+    auto banks = defaultBanks();
+    loadPresetBanks (banks, getPresetBankFile());
     expectDefaultBank (banks);
 }
 
@@ -73,11 +73,11 @@ TEST (PresetBanks, ProcessorReadsTwoBanksOfThreeAndZeroPresetsInFileOrder)
     auto processor = velmarin::test::makeProcessor (48000.0, 512, false);
     const auto& banks = processor->presetBanks;
 
-    ASSERT_EQ (banks.size (), 2);
+    ASSERT_EQ (banks.size(), 2);
     EXPECT_EQ (banks[0]->uuid, "b-1");
     EXPECT_EQ (banks[0]->name, "Church");
-    ASSERT_EQ (banks[0]->presets.size (), 3);
-    const char* expected[3][2] = {{"p-1", "Full"}, {"p-2", "Soft"}, {"p-3", "Solo"}};
+    ASSERT_EQ (banks[0]->presets.size(), 3);
+    const char* expected[3][2] = { { "p-1", "Full" }, { "p-2", "Soft" }, { "p-3", "Solo" } };
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ (banks[0]->presets[i]->uuid, expected[i][0]) << i;
@@ -85,7 +85,7 @@ TEST (PresetBanks, ProcessorReadsTwoBanksOfThreeAndZeroPresetsInFileOrder)
     }
     EXPECT_EQ (banks[1]->uuid, "b-2");
     EXPECT_EQ (banks[1]->name, "Empty");
-    EXPECT_TRUE (banks[1]->presets.isEmpty ());
+    EXPECT_TRUE (banks[1]->presets.isEmpty());
 }
 
 namespace
@@ -139,9 +139,9 @@ class PresetFile : public ::testing::TestWithParam<PresetFileCase>
 
 TEST_P (PresetFile, ReplacesOrKeepsTheBanks)
 {
-    const auto& c = GetParam ();
+    const auto& c = GetParam();
     const velmarin::test::ScratchHome home;
-    auto banks = defaultBanks ();
+    auto banks = defaultBanks();
     loadPresetBanks (banks, writePresets (home, c.text));
 
     if (c.banks < 0)
@@ -149,12 +149,12 @@ TEST_P (PresetFile, ReplacesOrKeepsTheBanks)
         expectDefaultBank (banks);
         return;
     }
-    ASSERT_EQ (banks.size (), c.banks);
+    ASSERT_EQ (banks.size(), c.banks);
     if (c.banks > 0)
     {
         EXPECT_EQ (banks[0]->name, c.firstName);
         EXPECT_EQ (banks[0]->uuid, c.firstUuid);
-        EXPECT_EQ (banks[0]->presets.size (), c.firstPresets);
+        EXPECT_EQ (banks[0]->presets.size(), c.firstPresets);
     }
 }
 
@@ -165,14 +165,14 @@ TEST (PresetBanks, DeepNestingIsRefusedAndManyPresetsAreRead)
 {
     const velmarin::test::ScratchHome home;
     const auto deep = "<BANKS><b name=\"deep\">" + juce::String::repeatedString ("<p>", 100000) + "</b></BANKS>";
-    auto banks = defaultBanks ();
-    loadPresetBanks (banks, writePresets (home, deep.toRawUTF8 ()));
+    auto banks = defaultBanks();
+    loadPresetBanks (banks, writePresets (home, deep.toRawUTF8()));
     expectDefaultBank (banks);
 
     const auto many =
         "<BANKS><b name=\"big\">" + juce::String::repeatedString ("<p name=\"x\"/>", 5000) + "</b></BANKS>";
-    loadPresetBanks (banks, writePresets (home, many.toRawUTF8 ()));
-    ASSERT_EQ (banks.size (), 1);
+    loadPresetBanks (banks, writePresets (home, many.toRawUTF8()));
+    ASSERT_EQ (banks.size(), 1);
     EXPECT_EQ (banks[0]->name, "big");
-    EXPECT_EQ (banks[0]->presets.size (), 5000);
+    EXPECT_EQ (banks[0]->presets.size(), 5000);
 }

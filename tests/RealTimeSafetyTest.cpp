@@ -22,10 +22,10 @@ using velmarin::test::setParameter;
 class RealTimeSafety : public ::testing::Test
 {
 protected:
-    void SetUp () override
+    void SetUp() override
     {
-        if (! velmarin::test::ScopedAllocationCount::isCounting () || ! velmarin::test::ScopedLockCount::isCounting ())
-            GTEST_SKIP () << "counting is off in sanitizer builds";
+        if (! velmarin::test::ScopedAllocationCount::isCounting() || ! velmarin::test::ScopedLockCount::isCounting())
+            GTEST_SKIP() << "counting is off in sanitizer builds";
     }
 };
 
@@ -59,30 +59,30 @@ private:
             case 1:
             case 2:
                 addBytes (midi, position,
-                          {static_cast<juce::uint8> (0x90 | channel), d1, static_cast<juce::uint8> (pick (1, 127))});
+                          { static_cast<juce::uint8> (0x90 | channel), d1, static_cast<juce::uint8> (pick (1, 127)) });
                 break;
             case 3:
             case 4:
-                addBytes (midi, position, {static_cast<juce::uint8> (0x80 | channel), d1, d2});
+                addBytes (midi, position, { static_cast<juce::uint8> (0x80 | channel), d1, d2 });
                 break;
             case 5:
-                addBytes (midi, position, {static_cast<juce::uint8> (0x90 | channel), d1, 0});
+                addBytes (midi, position, { static_cast<juce::uint8> (0x90 | channel), d1, 0 });
                 break;
             case 6:
-                addBytes (midi, position, {static_cast<juce::uint8> (0xb0 | channel), controller (), d2});
+                addBytes (midi, position, { static_cast<juce::uint8> (0xb0 | channel), controller(), d2 });
                 break;
             case 7:
-                addBytes (midi, position, {static_cast<juce::uint8> (0xe0 | channel), d1, d2});
+                addBytes (midi, position, { static_cast<juce::uint8> (0xe0 | channel), d1, d2 });
                 break;
             case 8:
-                addBytes (midi, position, {static_cast<juce::uint8> (0xc0 | channel), d1});
+                addBytes (midi, position, { static_cast<juce::uint8> (0xc0 | channel), d1 });
                 break;
             case 9:
                 addBytes (midi, position,
-                          {static_cast<juce::uint8> (pick (0, 1) ? 0xa0 | channel : 0xd0 | channel), d1, d2});
+                          { static_cast<juce::uint8> (pick (0, 1) ? 0xa0 | channel : 0xd0 | channel), d1, d2 });
                 break;
             case 10:
-                addBytes (midi, position, {static_cast<juce::uint8> (pick (0, 1) ? 0xf8 : 0xfe)});
+                addBytes (midi, position, { static_cast<juce::uint8> (pick (0, 1) ? 0xf8 : 0xfe) });
                 break;
             default:
                 addSysEx (midi, position);
@@ -91,15 +91,15 @@ private:
     }
 
     /** Mostly the controllers the engine knows, never one mapped to an effect switch. */
-    juce::uint8 controller ()
+    juce::uint8 controller()
     {
-        static constexpr juce::uint8 known[] = {1, 1, 64, 64, 64, 120, 123, 7, 12, 13, 20, 25, 29, 35, 39, 41, 100};
+        static constexpr juce::uint8 known[] = { 1, 1, 64, 64, 64, 120, 123, 7, 12, 13, 20, 25, 29, 35, 39, 41, 100 };
         return known[pick (0, static_cast<int> (std::size (known)) - 1)];
     }
 
     void addBytes (juce::MidiBuffer& midi, int position, std::initializer_list<juce::uint8> bytes)
     {
-        midi.addEvent (bytes.begin (), static_cast<int> (bytes.size ()), position);
+        midi.addEvent (bytes.begin(), static_cast<int> (bytes.size()), position);
     }
 
     void addSysEx (juce::MidiBuffer& midi, int position)
@@ -116,12 +116,12 @@ private:
     juce::uint8 longSysEx[200];
 };
 
-constexpr int blockSizes[] = {0, 1, 13, 64, 64, 128, 128, 256, 256, 256, 441, 512, 512, 1024, 2048, 8192, 8193, 9000};
+constexpr int blockSizes[] = { 0, 1, 13, 64, 64, 128, 128, 256, 256, 256, 441, 512, 512, 1024, 2048, 8192, 8193, 9000 };
 constexpr int largestBlock = 9000;
 
 void switchEffectsOn (OstrelAudioProcessor& processor)
 {
-    for (const char* id : {"EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon", "TREM_stereo"})
+    for (const char* id : { "EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon", "TREM_stereo" })
         setParameter (processor, id, 1.0f);
 }
 
@@ -133,29 +133,29 @@ public:
     {
         midi.ensureSize (1 << 16);
         storage.setSize (2, largestBlock);
-        velmarin::test::ScopedLockCount::forgetFirstStack ();
+        velmarin::test::ScopedLockCount::forgetFirstStack();
     }
 
     /** On failure, where the first lock was taken (this thread's record). */
-    ~Player ()
+    ~Player()
     {
         if (locks > 0)
-            velmarin::test::ScopedLockCount::printFirstStack ();
+            velmarin::test::ScopedLockCount::printFirstStack();
     }
 
-    void playBlock ()
+    void playBlock()
     {
         const int n = blockSizes[midiSource.pick (0, static_cast<int> (std::size (blockSizes)) - 1)];
         midiSource.fill (midi, n);
-        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers (), 2, n);
+        juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), 2, n);
         {
             const velmarin::test::ScopedAllocationCount allocationCount;
             const velmarin::test::ScopedLockCount lockCount;
             processor.processBlock (block, midi);
-            allocations += allocationCount.count ();
-            locks += lockCount.count ();
+            allocations += allocationCount.count();
+            locks += lockCount.count();
         }
-        midi.clear ();
+        midi.clear();
     }
 
     long allocations = 0, locks = 0;
@@ -176,7 +176,7 @@ void messageThreadStep (OstrelAudioProcessor& processor, int step)
     else if (step % 3 == 1)
         processor.keyboardState.noteOff (1, 36 + ((step - 1) * 7) % 60, 0.0f);
     if (step % 17 == 0)
-        processor.requestPanic ();
+        processor.requestPanic();
     if (step % 11 == 0)
         processor.splitLearn = ! processor.splitLearn;
     if (step % 5 == 0)
@@ -194,14 +194,14 @@ TEST_F (RealTimeSafety, LockCounterSeesJuceAndStandardLocks)
     juce::MidiKeyboardState state;
     juce::MidiBuffer midi;
     for (const auto& lockSomething :
-         std::initializer_list<std::function<void ()>>{
+         std::initializer_list<std::function<void()>>{
              [&] { const juce::ScopedLock lock (section); }, [&] { const std::lock_guard<std::mutex> guard (mutex); },
              [&] { state.processNextMidiBuffer (midi, 0, 64, true); }, // what block processing no longer calls
          })
     {
         const velmarin::test::ScopedLockCount locks;
-        lockSomething ();
-        EXPECT_GE (locks.count (), 1);
+        lockSomething();
+        EXPECT_GE (locks.count(), 1);
     }
 }
 
@@ -216,7 +216,7 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOverALongRandomStrea
         messageThreadStep (*processor, block);
         if (block == 1500)
             processor->setRateAndBufferSizeDetails (44100.0, 512); // the audio thread resets the engine
-        player.playBlock ();
+        player.playBlock();
     }
 
     EXPECT_EQ (player.allocations, 0);
@@ -232,7 +232,7 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
 
     // Both threads paced like a device and a player's hands, so that the blocks mostly play and
     // only those during the two state loads (which claim the engine) take the silent path.
-    std::atomic<int> blocksPlayed{0};
+    std::atomic<int> blocksPlayed{ 0 };
     long allocations = 0, locks = 0;
     std::thread audio (
         [&]
@@ -240,7 +240,7 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
             Player player (*processor, 7u);
             for (int block = 0; block < 2000; ++block)
             {
-                player.playBlock ();
+                player.playBlock();
                 ++blocksPlayed;
                 std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
@@ -254,12 +254,12 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
         messageThreadStep (*processor, step);
         if ((loads == 0 && blocksPlayed > 600) || (loads == 1 && blocksPlayed > 1300))
         {
-            processor->setStateInformation (state.getData (), static_cast<int> (state.getSize ()));
+            processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
             ++loads;
         }
         std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
-    audio.join ();
+    audio.join();
 
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
@@ -268,7 +268,7 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
 TEST (AudioThreadNews, ListenersHearOfMidiParameterWritesOffTheAudioThread)
 {
     auto processor = makeProcessor (48000.0, 64);
-    processor->releaseResources (); // no background delivery: this test delivers by hand
+    processor->releaseResources(); // no background delivery: this test delivers by hand
     struct Log : juce::AudioProcessorParameter::Listener
     {
         void parameterValueChanged (int index, float value) override { calls.emplace_back (index, value); }
@@ -282,12 +282,12 @@ TEST (AudioThreadNews, ListenersHearOfMidiParameterWritesOffTheAudioThread)
     juce::AudioBuffer<float> buffer (2, 64);
     processor->processBlock (buffer, midi);
 
-    EXPECT_EQ (processor->MAIN_mainout->get (), 0.5f); // 64 / 127 on the 0.01 grid, stored at once
-    EXPECT_TRUE (log.calls.empty ());                  // told later
-    processor->deliverAudioThreadNews ();
-    ASSERT_EQ (log.calls.size (), 1u);
+    EXPECT_EQ (processor->MAIN_mainout->get(), 0.5f); // 64 / 127 on the 0.01 grid, stored at once
+    EXPECT_TRUE (log.calls.empty());                  // told later
+    processor->deliverAudioThreadNews();
+    ASSERT_EQ (log.calls.size(), 1u);
     EXPECT_EQ (log.calls[0], std::make_pair (0, 0.5f));
-    processor->deliverAudioThreadNews ();
-    EXPECT_EQ (log.calls.size (), 1u);
+    processor->deliverAudioThreadNews();
+    EXPECT_EQ (log.calls.size(), 1u);
     processor->MAIN_mainout->removeListener (&log);
 }

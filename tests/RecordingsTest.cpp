@@ -14,7 +14,7 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double rate = 48000.0;
-constexpr int rootNotes[15] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84};
+constexpr int rootNotes[15] = { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84 };
 
 std::size_t wholeBlocks (std::uint32_t length)
 {
@@ -54,7 +54,7 @@ double measureFrequency (const SampleDescriptor& d, double guess)
 {
     const std::size_t loopStart = d.length - d.loopJump;
     double frequency = guess;
-    for (const std::size_t distance : {16u, 512u, 16384u})
+    for (const std::size_t distance : { 16u, 512u, 16384u })
     {
         const auto advance =
             std::arg (windowedDft (d, loopStart + distance, frequency) / windowedDft (d, loopStart, frequency));
@@ -70,7 +70,7 @@ double rms (const std::vector<double>& x)
     double sum = 0.0;
     for (const double v : x)
         sum += v * v;
-    return std::sqrt (sum / static_cast<double> (x.size ()));
+    return std::sqrt (sum / static_cast<double> (x.size()));
 }
 
 /** One loop of the note, and its sample-to-sample steps. */
@@ -82,7 +82,7 @@ std::vector<double> loopOf (const SampleDescriptor& d)
 std::vector<double> stepsOf (const std::vector<double>& x)
 {
     std::vector<double> steps;
-    for (std::size_t i = 1; i < x.size (); ++i)
+    for (std::size_t i = 1; i < x.size(); ++i)
         steps.push_back (x[i] - x[i - 1]);
     return steps;
 }
@@ -95,19 +95,19 @@ double decibels (double ratio)
 class Recordings : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite ()
+    static void SetUpTestSuite()
     {
         for (int bank = 0; bank < 2; ++bank)
         {
-            banks[bank] = std::make_unique<DecodedBank> ();
+            banks[bank] = std::make_unique<DecodedBank>();
             banks[bank]->decode (velmarin::getCompiledBank (bank));
         }
     }
 
-    static void TearDownTestSuite ()
+    static void TearDownTestSuite()
     {
-        banks[0].reset ();
-        banks[1].reset ();
+        banks[0].reset();
+        banks[1].reset();
     }
 
     static const SampleDescriptor& note (int bank, int index) { return banks[bank]->descriptors[index]; }
@@ -132,7 +132,7 @@ TEST_F (Recordings, HeadersHoldCountTotalAndFixedBytes)
         EXPECT_EQ (b[0], 30);
         EXPECT_EQ (b[1] | b[2] << 8 | b[3] << 16 | static_cast<std::size_t> (b[4]) << 24, total);
         EXPECT_LE (total, velmarin::limits::decodeAreaSize);
-        EXPECT_EQ (std::vector<std::uint8_t> (b + 5, b + 12), (std::vector<std::uint8_t>{3, 1, 0, 0, 1, 0, 0}));
+        EXPECT_EQ (std::vector<std::uint8_t> (b + 5, b + 12), (std::vector<std::uint8_t>{ 3, 1, 0, 0, 1, 0, 0 }));
         EXPECT_EQ (b[12] & 0x3f, 0);
         EXPECT_EQ (banks[bank]->count, 30);
     }
@@ -265,7 +265,7 @@ TEST_F (Recordings, ChannelsDifferSubtly)
 
 TEST_F (Recordings, PreparedProcessorHoldsBothBanks)
 {
-    auto processor = velmarin::test::makeProcessor ();
+    auto processor = velmarin::test::makeProcessor();
     for (int bank = 0; bank < 2; ++bank)
     {
         EXPECT_EQ (processor->sampleCounts[bank], 30);
@@ -281,7 +281,7 @@ TEST_F (Recordings, PreparedProcessorHoldsBothBanks)
             EXPECT_EQ (d.inverseRate, expected.inverseRate);
             EXPECT_EQ (d.length, expected.length);
             EXPECT_EQ (d.secondData, nullptr);
-            ASSERT_EQ (d.data - processor->decodeAreas[bank], expected.data - banks[bank]->area.data ());
+            ASSERT_EQ (d.data - processor->decodeAreas[bank], expected.data - banks[bank]->area.data());
             EXPECT_TRUE (std::equal (d.data, d.data + d.length, expected.data)) << "bank " << bank << " note " << i;
         }
     }

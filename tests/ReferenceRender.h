@@ -19,7 +19,7 @@ struct ReferenceRender
     /** Sums the pools into mix[0] and mix[1] for samples 0 .. n - 1, sample by sample. */
     void render (OstrelAudioProcessor& processor, Voice* melody, Voice* chord, int n, float* mix0, float* mix1) const
     {
-        float* const mix[2] = {mix0, mix1};
+        float* const mix[2] = { mix0, mix1 };
         for (int i = 0; i < n; ++i)
         {
             mix[0][i] = 0.0f;

@@ -28,7 +28,7 @@ struct Scenario
 struct ScopedVoiceReads
 {
     explicit ScopedVoiceReads (bool wide) { velmarin::setWideVoiceReads (wide); }
-    ~ScopedVoiceReads () { velmarin::setWideVoiceReads (true); }
+    ~ScopedVoiceReads() { velmarin::setWideVoiceReads (true); }
 };
 
 void PrintTo (const Scenario& scenario, std::ostream* out)
@@ -66,12 +66,12 @@ std::string voiceDifference (const Voice& a, const Voice& b)
 
 TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
 {
-    const auto scenario = GetParam ();
+    const auto scenario = GetParam();
     const ScopedVoiceReads reads (scenario.wideReads);
     auto processor = makeProcessor (scenario.rate, 512);
     TestSampleBanks::fill (*processor);
     if (scenario.oneChannelMissing)
-        for (int index : {3, 5, 20})
+        for (int index : { 3, 5, 20 })
             processor->sampleDescriptors[1][index].data = nullptr;
     // Unity volume and no effects: the output is the mix times the fixed scale.
     setParameter (*processor, "MAIN_mainout", 0.75f);
@@ -105,15 +105,15 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
             processor->pitchBend = static_cast<float> (uniform (0, 16383)) / 16383.0f;
         if (chance (15))
         {
-            setParameter (*processor, "ADSR_attack_high", chance (30) ? 0.0f : level () * 0.1f);
-            setParameter (*processor, "ADSR_decay_high", chance (30) ? 0.0f : level () * 0.1f);
-            setParameter (*processor, "ADSR_sustain_high", level ());
-            setParameter (*processor, "ADSR_release_high", std::max (0.01f, level () * 0.1f));
+            setParameter (*processor, "ADSR_attack_high", chance (30) ? 0.0f : level() * 0.1f);
+            setParameter (*processor, "ADSR_decay_high", chance (30) ? 0.0f : level() * 0.1f);
+            setParameter (*processor, "ADSR_sustain_high", level());
+            setParameter (*processor, "ADSR_release_high", std::max (0.01f, level() * 0.1f));
         }
         if (chance (2))
-            processor->releaseAllVoices ();
+            processor->releaseAllVoices();
         if (chance (2))
-            processor->fastReleaseAllVoices ();
+            processor->fastReleaseAllVoices();
 
         std::copy (std::begin (processor->melodyVoices), std::end (processor->melodyVoices), melody);
         std::copy (std::begin (processor->chordVoices), std::end (processor->chordVoices), chord);
@@ -122,10 +122,10 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
             sounding += int (melody[k].active) + int (chord[k].active);
         mostVoices = std::max (mostVoices, sounding);
 
-        reference.attack = processor->ADSR_attack_high->get ();
-        reference.decay = processor->ADSR_decay_high->get ();
-        reference.sustain = processor->ADSR_sustain_high->get ();
-        reference.release = processor->ADSR_release_high->get ();
+        reference.attack = processor->ADSR_attack_high->get();
+        reference.decay = processor->ADSR_decay_high->get();
+        reference.sustain = processor->ADSR_sustain_high->get();
+        reference.release = processor->ADSR_release_high->get();
         reference.pitchBend = processor->pitchBend;
 
         // Mostly host-sized blocks, now and then one longer than the mix buffers.
@@ -134,7 +134,7 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
         mix1.assign (static_cast<std::size_t> (n), 0.0f);
         {
             const juce::ScopedNoDenormals noDenormals; // as processBlock renders
-            reference.render (*processor, melody, chord, n, mix0.data (), mix1.data ());
+            reference.render (*processor, melody, chord, n, mix0.data(), mix1.data());
         }
 
         juce::AudioBuffer<float> buffer (2, n);
@@ -167,7 +167,8 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenarios, RenderReference,
-                          ::testing::Values (Scenario{48000.0, 1u, false, true}, Scenario{48000.0, 1u, false, false},
-                                             Scenario{44100.0, 2u, true, true}, Scenario{44100.0, 2u, true, false},
-                                             Scenario{96000.0, 3u, false, true}));
+                          ::testing::Values (Scenario{ 48000.0, 1u, false, true },
+                                             Scenario{ 48000.0, 1u, false, false }, Scenario{ 44100.0, 2u, true, true },
+                                             Scenario{ 44100.0, 2u, true, false },
+                                             Scenario{ 96000.0, 3u, false, true }));
 } // namespace

@@ -15,7 +15,7 @@ struct ToolResult
 
 struct PlayedNote
 {
-    double start, end;  ///< seconds
+    double start, end; ///< seconds
     int note;
 };
 
@@ -27,7 +27,8 @@ void writeMidiFile (const juce::File& file, const std::vector<PlayedNote>& notes
     track.addEvent (juce::MidiMessage::tempoMetaEvent (500000), 0.0);
     for (const auto& played : notes)
     {
-        track.addEvent (juce::MidiMessage::noteOn (1, played.note, static_cast<juce::uint8> (100)), played.start * ticksPerSecond);
+        track.addEvent (juce::MidiMessage::noteOn (1, played.note, static_cast<juce::uint8> (100)),
+                        played.start * ticksPerSecond);
         track.addEvent (juce::MidiMessage::noteOff (1, played.note), played.end * ticksPerSecond);
     }
     track.updateMatchedPairs();
@@ -41,7 +42,7 @@ void writeMidiFile (const juce::File& file, const std::vector<PlayedNote>& notes
 
 ToolResult runRenderTool (const juce::StringArray& args)
 {
-    juce::StringArray command { VELMARIN_RENDER_TOOL };
+    juce::StringArray command{ VELMARIN_RENDER_TOOL };
     command.addArray (args);
     juce::ChildProcess process;
     ToolResult result;
@@ -73,7 +74,8 @@ protected:
 
     static std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file)
     {
-        return std::unique_ptr<juce::AudioFormatReader> (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+        return std::unique_ptr<juce::AudioFormatReader> (
+            juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
     }
 
     juce::File folder, midiFile;
@@ -91,14 +93,14 @@ TEST_F (RenderTool, WritesFloatStereoWavOfTheExactLength)
     const Case cases[] = {
         { { "--seconds", "0.5" }, 48000.0, 24000 },
         { { "--seconds", "0.25", "--rate", "44100", "--block", "100" }, 44100.0, 11025 },
-        { { "--block", "8192" }, 48000.0, 24000 + 144000 },  // last event at 0.5 s plus 3 s
+        { { "--block", "8192" }, 48000.0, 24000 + 144000 }, // last event at 0.5 s plus 3 s
         { { "--seconds", "0.1", "--block", "10000" }, 48000.0, 4800 },
     };
     for (const auto& c : cases)
     {
         const auto out = folder.getChildFile ("out.wav");
         out.deleteFile();
-        juce::StringArray args { "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName() };
+        juce::StringArray args{ "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName() };
         args.addArray (c.extra);
         const auto result = runRenderTool (args);
         ASSERT_EQ (result.exitCode, 0) << result.output;
@@ -117,9 +119,9 @@ TEST_F (RenderTool, SetsParametersAndSavesTheState)
 {
     const auto out = folder.getChildFile ("out.wav");
     const auto state = folder.getChildFile ("state.bin");
-    const auto result = runRenderTool ({ "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName(), "--seconds",
-                                         "0.1", "--set", "EQ_eqon=1", "--set", "REVERB_roomsize=3.5", "--save-state",
-                                         state.getFullPathName() });
+    const auto result = runRenderTool ({ "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName(),
+                                         "--seconds", "0.1", "--set", "EQ_eqon=1", "--set", "REVERB_roomsize=3.5",
+                                         "--save-state", state.getFullPathName() });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     EXPECT_TRUE (out.existsAsFile());
     EXPECT_TRUE (state.existsAsFile());
@@ -219,14 +221,17 @@ double amplitudeAt (const juce::AudioBuffer<float>& audio, double rate, double f
     return 2.0 * std::abs (sum) / windowSum;
 }
 
-double concertPitch (int note) { return 440.0 * std::pow (2.0, (note - 69) / 12.0); }
+double concertPitch (int note)
+{
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
 
 /** The notes of each moment stand out in the audio at their concert pitches; the others do not. */
 void expectMelodyAndChordPitches (const juce::AudioBuffer<float>& audio, double rate)
 {
     // Each moment's window starts 0.1 s into it, past the onset, and ends before the next change.
     const int chordNotes[] = { 48, 52, 55, 60 };
-    const double melodyPitch = concertPitch (78);  // no partial of the chord's notes lies near it
+    const double melodyPitch = concertPitch (78); // no partial of the chord's notes lies near it
     for (const auto& moment : moments)
     {
         const double from = moment.seconds - 0.15, to = moment.seconds + 0.2;
@@ -244,7 +249,8 @@ void expectMelodyAndChordPitches (const juce::AudioBuffer<float>& audio, double 
 
         if (! melodySounds && ! chordSounds)
         {
-            EXPECT_LT (audio.getMagnitude (static_cast<int> (from * rate), static_cast<int> ((to - from) * rate)), 1.0e-4f);
+            EXPECT_LT (audio.getMagnitude (static_cast<int> (from * rate), static_cast<int> ((to - from) * rate)),
+                       1.0e-4f);
             continue;
         }
         EXPECT_GT (loudest, 1.0e-3);
@@ -286,7 +292,9 @@ TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
         for (; blockStart + block <= until; blockStart += block)
         {
             juce::MidiBuffer midi;
-            for (; next < events.size() && static_cast<juce::int64> (std::floor (events[next].first * rate)) < blockStart + block; ++next)
+            for (; next < events.size() &&
+                   static_cast<juce::int64> (std::floor (events[next].first * rate)) < blockStart + block;
+                 ++next)
                 midi.addEvent (events[next].second, 0);
             velmarin::test::runBlock (*processor, block, midi);
         }
@@ -299,7 +307,8 @@ TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     auto reader = openWav (out);
     ASSERT_NE (reader, nullptr);
-    EXPECT_EQ (reader->lengthInSamples, static_cast<juce::int64> (std::floor (1.5 * rate)) + static_cast<juce::int64> (3.0 * rate));
+    EXPECT_EQ (reader->lengthInSamples,
+               static_cast<juce::int64> (std::floor (1.5 * rate)) + static_cast<juce::int64> (3.0 * rate));
 }
 
 TEST_F (RenderTool, WavHoldsTheMelodyAndChordPitches)

@@ -10,9 +10,9 @@ using velmarin::test::noise;
 namespace
 {
 constexpr int lineLength = 57601;
-constexpr int combLengths[4] = {1116, 1356, 1422, 1617};
-constexpr float combGains[4] = {0.805f, 0.827f, 0.783f, 0.764f};
-constexpr int sectionLengths[3] = {225, 341, 441};
+constexpr int combLengths[4] = { 1116, 1356, 1422, 1617 };
+constexpr float combGains[4] = { 0.805f, 0.827f, 0.783f, 0.764f };
+constexpr int sectionLengths[3] = { 225, 341, 441 };
 
 float roomFactorOf (float roomSize)
 {
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P (
     Settings, ReverbAgainstShiftingLines,
     ::testing::Values (
         // defaults, long enough for the delays to settle
-        ShiftingCase{48000.0, 0.3f, 0.3f, 0.2f, {1.0f}, {512, 0, 1, 7, 64, 333, 4096, 8192, 100}, 80, false},
-        ShiftingCase{44100.0, 1.0f, 1.0f, 0.0f, {5.55f, 5.55f, 2.0f}, {64, 1, 8192, 480}, 40, false},
-        ShiftingCase{96000.0, 0.7f, 0.5f, 1.0f, {10.0f}, {8192, 3000, 17}, 30, false},
+        ShiftingCase{ 48000.0, 0.3f, 0.3f, 0.2f, { 1.0f }, { 512, 0, 1, 7, 64, 333, 4096, 8192, 100 }, 80, false },
+        ShiftingCase{ 44100.0, 1.0f, 1.0f, 0.0f, { 5.55f, 5.55f, 2.0f }, { 64, 1, 8192, 480 }, 40, false },
+        ShiftingCase{ 96000.0, 0.7f, 0.5f, 1.0f, { 10.0f }, { 8192, 3000, 17 }, 30, false },
         // the longest comb's tap passes the start of the line within the first block
-        ShiftingCase{192000.0, 1.0f, 0.5f, 0.5f, {10.0f}, {8192}, 20, true},
-        ShiftingCase{176400.0, 0.5f, 0.3f, 0.2f, {10.0f, 9.0f}, {8192, 6000}, 12, true}));
+        ShiftingCase{ 192000.0, 1.0f, 0.5f, 0.5f, { 10.0f }, { 8192 }, 20, true },
+        ShiftingCase{ 176400.0, 0.5f, 0.3f, 0.2f, { 10.0f, 9.0f }, { 8192, 6000 }, 12, true }));
 
 // Mix 0 leaves the signal as it is, but the network runs: the following silent block, heard
 // at mix 0.6, carries the tail of what went through unheard.
@@ -197,8 +197,8 @@ TEST_P (ReverbRoom, RoomSizeCountsInTenths)
 }
 
 INSTANTIATE_TEST_SUITE_P (Sizes, ReverbRoom,
-                          ::testing::Values (RoomCase{1.0f, 1.09f, true}, RoomCase{1.0f, 1.1f, false},
-                                             RoomCase{9.9f, 9.99f, true}, RoomCase{9.99f, 10.0f, false}));
+                          ::testing::Values (RoomCase{ 1.0f, 1.09f, true }, RoomCase{ 1.0f, 1.1f, false },
+                                             RoomCase{ 9.9f, 9.99f, true }, RoomCase{ 9.99f, 10.0f, false }));
 
 // Without reflection every stage is a plain smoothed delay: the combs add delayed copies of the
 // dry signal (times 1 - tail), then each series section adds a delayed copy of the running signal
@@ -250,7 +250,7 @@ TEST_P (ReverbWithoutReflection, StagesArePlainSmoothedDelays)
 
     auto network = std::make_unique<ReverbNetwork>();
     auto output = dry;
-    const int blockSizes[] = {256, 1, 4000, 33, 8192};
+    const int blockSizes[] = { 256, 1, 4000, 33, 8192 };
     for (int start = 0, block = 0; start < total; ++block)
     {
         const int n = std::min (blockSizes[block % 5], total - start);
@@ -261,7 +261,7 @@ TEST_P (ReverbWithoutReflection, StagesArePlainSmoothedDelays)
 }
 
 INSTANTIATE_TEST_SUITE_P (Tails, ReverbWithoutReflection,
-                          ::testing::Values (PlainDelayCase{48000.0, 1.0f, 0.3f, 0.0f},
-                                             PlainDelayCase{48000.0, 4.0f, 1.0f, 1.0f},
-                                             PlainDelayCase{44100.0, 2.5f, 0.7f, 0.35f}));
+                          ::testing::Values (PlainDelayCase{ 48000.0, 1.0f, 0.3f, 0.0f },
+                                             PlainDelayCase{ 48000.0, 4.0f, 1.0f, 1.0f },
+                                             PlainDelayCase{ 44100.0, 2.5f, 0.7f, 0.35f }));
 } // namespace

@@ -22,13 +22,13 @@ struct DecodedBank
     SampleDescriptor descriptors[limits::samplesPerBank];
     std::uint16_t count = countPattern;
 
-    DecodedBank ()
+    DecodedBank()
     {
         for (auto& d : descriptors)
-            d = patternDescriptor ();
+            d = patternDescriptor();
     }
 
-    static SampleDescriptor patternDescriptor ()
+    static SampleDescriptor patternDescriptor()
     {
         SampleDescriptor d;
         d.rootNote = 1;
@@ -44,14 +44,14 @@ struct DecodedBank
 
     void decode (const std::uint8_t* bytes, std::size_t size)
     {
-        decodeSampleBank (bytes, size, &count, area.data (), descriptors);
+        decodeSampleBank (bytes, size, &count, area.data(), descriptors);
     }
 
-    void decode (const std::vector<std::uint8_t>& bytes) { decode (bytes.data (), bytes.size ()); }
+    void decode (const std::vector<std::uint8_t>& bytes) { decode (bytes.data(), bytes.size()); }
 
     void decode (const CompressedBank& bank) { decode (bank.bytes, bank.size); }
 
-    std::size_t offsetOf (const std::int16_t* p) const { return static_cast<std::size_t> (p - area.data ()); }
+    std::size_t offsetOf (const std::int16_t* p) const { return static_cast<std::size_t> (p - area.data()); }
 };
 
 inline bool sameDescriptor (const SampleDescriptor& a, const SampleDescriptor& b)

@@ -14,29 +14,29 @@ namespace velmarin::test
 class ScratchHome
 {
 public:
-    ScratchHome ()
+    ScratchHome()
     {
         if (const char* home = std::getenv ("HOME"))
             previousHome = home;
         folder = juce::File::createTempFile ("velmarin-home");
-        folder.createDirectory ();
-        ::setenv ("HOME", folder.getFullPathName ().toRawUTF8 (), 1);
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    ~ScratchHome ()
+    ~ScratchHome()
     {
-        if (previousHome.has_value ())
-            ::setenv ("HOME", previousHome->c_str (), 1);
+        if (previousHome.has_value())
+            ::setenv ("HOME", previousHome->c_str(), 1);
         else
             ::unsetenv ("HOME");
-        folder.deleteRecursively ();
+        folder.deleteRecursively();
     }
 
     /** The folder standing in for the user's home. */
-    const juce::File& getFolder () const noexcept { return folder; }
+    const juce::File& getFolder() const noexcept { return folder; }
 
     /** Where the processor keeps its controller map while this home is in use. */
-    static juce::File mapFile () { return MidiMap::getDefaultFile (); }
+    static juce::File mapFile() { return MidiMap::getDefaultFile(); }
 
 private:
     juce::File folder;

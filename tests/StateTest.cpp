@@ -11,19 +11,19 @@ using velmarin::test::makeProcessor;
 
 namespace
 {
-const std::uint8_t magic[4] = {'V', 'C', '2', '!'};
+const std::uint8_t magic[4] = { 'V', 'C', '2', '!' };
 
 /** A state block built by hand: magic, the given length field, the text, a zero byte. */
 juce::MemoryBlock makeBlock (const juce::String& text, std::optional<std::uint32_t> lengthField = {})
 {
-    const auto utf8 = text.toRawUTF8 ();
-    const auto n = static_cast<std::uint32_t> (text.getNumBytesAsUTF8 ());
+    const auto utf8 = text.toRawUTF8();
+    const auto n = static_cast<std::uint32_t> (text.getNumBytesAsUTF8());
     const std::uint32_t length = lengthField.value_or (n);
     juce::MemoryBlock block;
     block.append (magic, 4);
-    const std::uint8_t lengthBytes[4] = {static_cast<std::uint8_t> (length), static_cast<std::uint8_t> (length >> 8),
-                                         static_cast<std::uint8_t> (length >> 16),
-                                         static_cast<std::uint8_t> (length >> 24)};
+    const std::uint8_t lengthBytes[4] = { static_cast<std::uint8_t> (length), static_cast<std::uint8_t> (length >> 8),
+                                          static_cast<std::uint8_t> (length >> 16),
+                                          static_cast<std::uint8_t> (length >> 24) };
     block.append (lengthBytes, 4);
     block.append (utf8, n);
     const char zero = 0;
@@ -39,17 +39,17 @@ juce::String document (const juce::String& element)
 std::vector<float> normalisedValues (OstrelAudioProcessor& processor)
 {
     std::vector<float> values;
-    for (auto* parameter : processor.getParameters ())
-        values.push_back (parameter->getValue ());
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
     return values;
 }
 
 int indexOf (OstrelAudioProcessor& processor, const juce::String& id)
 {
-    for (auto* parameter : processor.getParameters ())
-        if (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->getParameterID () == id)
-            return parameter->getParameterIndex ();
-    ADD_FAILURE () << id;
+    for (auto* parameter : processor.getParameters())
+        if (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->getParameterID() == id)
+            return parameter->getParameterIndex();
+    ADD_FAILURE() << id;
     return -1;
 }
 
@@ -58,12 +58,12 @@ struct NotificationLog : juce::AudioProcessorParameter::Listener
 {
     explicit NotificationLog (OstrelAudioProcessor& p) : processor (p)
     {
-        for (auto* parameter : processor.getParameters ())
+        for (auto* parameter : processor.getParameters())
             parameter->addListener (this);
     }
-    ~NotificationLog () override
+    ~NotificationLog() override
     {
-        for (auto* parameter : processor.getParameters ())
+        for (auto* parameter : processor.getParameters())
             parameter->removeListener (this);
     }
     void parameterValueChanged (int index, float value) override { calls.emplace_back (index, value); }
@@ -77,7 +77,7 @@ struct NotificationLog : juce::AudioProcessorParameter::Listener
 void disturbEngine (OstrelAudioProcessor& processor)
 {
     const EngineHandOver::ScopedClaim claim (processor.handOver);
-    for (auto* pool : {processor.melodyVoices, processor.chordVoices})
+    for (auto* pool : { processor.melodyVoices, processor.chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; k += 7)
         {
             pool[k].active = true;
@@ -90,7 +90,7 @@ void disturbEngine (OstrelAudioProcessor& processor)
 bool engineWasReset (OstrelAudioProcessor& processor)
 {
     const EngineHandOver::ScopedClaim claim (processor.handOver);
-    for (const auto* pool : {processor.melodyVoices, processor.chordVoices})
+    for (const auto* pool : { processor.melodyVoices, processor.chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
             if (pool[k].active || pool[k].level != 0.0)
                 return false;
@@ -100,12 +100,12 @@ bool engineWasReset (OstrelAudioProcessor& processor)
 
 TEST (State, FreshStateBlockLayoutAndValues)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     juce::MemoryBlock block;
     processor->getStateInformation (block);
 
-    const auto* bytes = static_cast<const std::uint8_t*> (block.getData ());
-    const auto size = block.getSize ();
+    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+    const auto size = block.getSize();
     ASSERT_GT (size, 9u);
     EXPECT_EQ (std::memcmp (bytes, magic, 4), 0);
     const std::uint32_t n =
@@ -114,24 +114,24 @@ TEST (State, FreshStateBlockLayoutAndValues)
     EXPECT_EQ (bytes[size - 1], 0);
 
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), static_cast<int> (n));
-    EXPECT_EQ (text.length (), static_cast<int> (n)); // no zero byte inside, all ASCII
+    EXPECT_EQ (text.length(), static_cast<int> (n)); // no zero byte inside, all ASCII
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Velmarin ")) << text;
     EXPECT_TRUE (text.endsWith ("/>")) << text;
 
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getTagName (), "Velmarin");
-    EXPECT_EQ (xml->getNumChildElements (), 0);
-    ASSERT_EQ (xml->getNumAttributes (), 29);
+    EXPECT_EQ (xml->getTagName(), "Velmarin");
+    EXPECT_EQ (xml->getNumChildElements(), 0);
+    ASSERT_EQ (xml->getNumAttributes(), 29);
 
-    const auto& parameters = processor->getParameters ();
+    const auto& parameters = processor->getParameters();
     for (int i = 0; i < 29; ++i)
     {
         const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]);
-        EXPECT_EQ (xml->getAttributeName (i), withId->getParameterID ()) << i;
+        EXPECT_EQ (xml->getAttributeName (i), withId->getParameterID()) << i;
         // The text keeps 16 significant digits: enough to give back the float exactly.
-        EXPECT_EQ (static_cast<float> (xml->getAttributeValue (i).getDoubleValue ()), withId->getValue ()) << i;
+        EXPECT_EQ (static_cast<float> (xml->getAttributeValue (i).getDoubleValue()), withId->getValue()) << i;
     }
     EXPECT_EQ (xml->getAttributeName (0), "MAIN_mainout");
     EXPECT_EQ (xml->getAttributeName (28), "CHORUS_choruson");
@@ -146,31 +146,31 @@ TEST (State, FreshStateBlockLayoutAndValues)
 
 TEST (State, SaveChangeEverythingLoadRestoresAndSilences)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);
     const auto savedValues = normalisedValues (*processor);
 
     // Every parameter moves to another legal value.
-    for (auto* parameter : processor->getParameters ())
+    for (auto* parameter : processor->getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        const float now = ranged->getValue ();
-        const float other = ranged->getNumSteps () == 2
+        const float now = ranged->getValue();
+        const float other = ranged->getNumSteps() == 2
                                 ? 1.0f - now
                                 : ranged->convertTo0to1 (ranged->convertFrom0to1 (now < 0.5f ? 0.83f : 0.17f));
         ranged->setValueNotifyingHost (other);
     }
     const auto changedValues = normalisedValues (*processor);
-    for (size_t i = 0; i < savedValues.size (); ++i)
+    for (size_t i = 0; i < savedValues.size(); ++i)
         ASSERT_NE (changedValues[i], savedValues[i]) << i;
 
     disturbEngine (*processor);
     NotificationLog log (*processor);
-    processor->setStateInformation (saved.getData (), static_cast<int> (saved.getSize ()));
+    processor->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
     EXPECT_EQ (normalisedValues (*processor), savedValues);
-    ASSERT_EQ (log.calls.size (), 29u);
+    ASSERT_EQ (log.calls.size(), 29u);
     for (int i = 0; i < 29; ++i)
     {
         EXPECT_EQ (log.calls[static_cast<size_t> (i)].first, i);
@@ -181,23 +181,23 @@ TEST (State, SaveChangeEverythingLoadRestoresAndSilences)
 
 TEST (State, BlockHoldingOnlyTransposeResendsEveryOtherValue)
 {
-    auto processor = makeProcessor ();
+    auto processor = makeProcessor();
     velmarin::test::setParameter (*processor, "MAIN_mainout", 0.4f);
     const auto before = normalisedValues (*processor);
     const int transpose = indexOf (*processor, "Transpose");
 
     NotificationLog log (*processor);
     const auto block = makeBlock (document ("<Velmarin Transpose=\"0.75\"/>"));
-    processor->setStateInformation (block.getData (), static_cast<int> (block.getSize ()));
+    processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
-    ASSERT_EQ (log.calls.size (), 29u);
+    ASSERT_EQ (log.calls.size(), 29u);
     for (int i = 0; i < 29; ++i)
     {
         const float expected = i == transpose ? 0.75f : before[static_cast<size_t> (i)];
         EXPECT_EQ (log.calls[static_cast<size_t> (i)], std::make_pair (i, expected)) << i;
-        EXPECT_EQ (processor->getParameters ()[i]->getValue (), expected) << i;
+        EXPECT_EQ (processor->getParameters()[i]->getValue(), expected) << i;
     }
-    EXPECT_EQ (processor->Transpose->get (), 12); // -24 + 0.75 x 48
+    EXPECT_EQ (processor->Transpose->get(), 12); // -24 + 0.75 x 48
 }
 
 namespace
@@ -205,7 +205,7 @@ namespace
 struct LoadCase
 {
     const char* name;
-    std::function<juce::MemoryBlock ()> block;
+    std::function<juce::MemoryBlock()> block;
     std::map<juce::String, float> changed; ///< normalised values after loading; others unchanged
     bool accepted;                         ///< every parameter re-sent
     bool reset;                            ///< engine reset and banks decoded again
@@ -283,8 +283,8 @@ class Loading : public ::testing::TestWithParam<LoadCase>
 
 TEST_P (Loading, ChangesParametersAndResetsAsTheBlockSays)
 {
-    const auto& c = GetParam ();
-    auto processor = makeProcessor ();
+    const auto& c = GetParam();
+    auto processor = makeProcessor();
     // Start away from the defaults so that "unchanged" and "back to default" differ.
     velmarin::test::setParameter (*processor, "Transpose", -3.0f);
     velmarin::test::setParameter (*processor, "MAIN_mainout", 0.4f);
@@ -292,14 +292,14 @@ TEST_P (Loading, ChangesParametersAndResetsAsTheBlockSays)
     disturbEngine (*processor);
 
     NotificationLog log (*processor);
-    const auto block = c.block ();
-    processor->setStateInformation (block.getData (), static_cast<int> (block.getSize ()));
+    const auto block = c.block();
+    processor->setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 
     auto expected = before;
     for (const auto& [id, value] : c.changed)
         expected[static_cast<size_t> (indexOf (*processor, id))] = value;
     EXPECT_EQ (normalisedValues (*processor), expected);
-    EXPECT_EQ (log.calls.size (), c.accepted ? 29u : 0u);
+    EXPECT_EQ (log.calls.size(), c.accepted ? 29u : 0u);
     EXPECT_EQ (engineWasReset (*processor), c.reset);
 }
 

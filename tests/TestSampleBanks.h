@@ -23,13 +23,13 @@ struct TestSampleBanks
 {
     static constexpr int count = 30;
     static constexpr double rate = 48000.0;
-    static constexpr std::uint32_t length[2] = {60000, 58000};
-    static constexpr double amplitude[2] = {16000.0, 8000.0};
+    static constexpr std::uint32_t length[2] = { 60000, 58000 };
+    static constexpr double amplitude[2] = { 16000.0, 8000.0 };
     static constexpr std::uint32_t seamlessLoopJump = 24000;
 
     static int rootNote (int index) noexcept
     {
-        constexpr int roots[15] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84};
+        constexpr int roots[15] = { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84 };
         return roots[index % 15];
     }
 
@@ -51,10 +51,10 @@ struct TestSampleBanks
     /** Writes both banks into the processor's decode areas, descriptors and sample counts. */
     static void fill (OstrelAudioProcessor& processor)
     {
-        const auto& areas = decodedAreas ();
+        const auto& areas = decodedAreas();
         for (int bank = 0; bank < 2; ++bank)
         {
-            std::memcpy (processor.decodeAreas[bank], areas[bank].data (), areas[bank].size () * sizeof (std::int16_t));
+            std::memcpy (processor.decodeAreas[bank], areas[bank].data(), areas[bank].size() * sizeof (std::int16_t));
             processor.sampleCounts[bank] = count;
             for (int index = 0; index < count; ++index)
             {
@@ -83,7 +83,7 @@ struct TestSampleBanks
 
 private:
     /** Computed once: the sines of both banks, back to back. */
-    static const std::array<std::vector<std::int16_t>, 2>& decodedAreas ()
+    static const std::array<std::vector<std::int16_t>, 2>& decodedAreas()
     {
         static const auto areas = []
         {

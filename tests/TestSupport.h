@@ -10,7 +10,8 @@ namespace velmarin::test
 {
 /** A processor on the heap (it is several megabytes) with both stereo buses enabled, at the
     given rate and block size; prepared unless asked not to be. */
-inline std::unique_ptr<OstrelAudioProcessor> makeProcessor (double sampleRate = 48000.0, int blockSize = 512, bool prepare = true)
+inline std::unique_ptr<OstrelAudioProcessor> makeProcessor (double sampleRate = 48000.0, int blockSize = 512,
+                                                            bool prepare = true)
 {
     auto processor = std::make_unique<OstrelAudioProcessor>();
     processor->enableAllBuses();
@@ -33,7 +34,8 @@ inline juce::AudioBuffer<float> runBlock (OstrelAudioProcessor& processor, int n
 inline void setParameter (OstrelAudioProcessor& processor, const juce::String& id, float value)
 {
     for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == id)
         {
             ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
             return;

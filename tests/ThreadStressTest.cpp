@@ -22,7 +22,7 @@ juce::MemoryBlock stateOf (OstrelAudioProcessor& processor)
 
 void load (OstrelAudioProcessor& processor, const juce::MemoryBlock& block)
 {
-    processor.setStateInformation (block.getData (), static_cast<int> (block.getSize ()));
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 } // namespace
 
@@ -32,41 +32,41 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     const auto defaults = stateOf (*processor);
 
     // A second state with every effect on and the split moved.
-    for (const char* id : {"EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon"})
+    for (const char* id : { "EQ_eqon", "CHORUS_choruson", "REVERB_reverbon", "TREM_tremon" })
         velmarin::test::setParameter (*processor, id, 1.0f);
     velmarin::test::setParameter (*processor, "split_note", 40.0f);
     velmarin::test::setParameter (*processor, "Transpose", 5.0f);
     const auto effects = stateOf (*processor);
     std::vector<float> effectsValues;
-    for (auto* parameter : processor->getParameters ())
-        effectsValues.push_back (parameter->getValue ());
+    for (auto* parameter : processor->getParameters())
+        effectsValues.push_back (parameter->getValue());
     load (*processor, defaults);
 
     // Random notes on three channels until the test asks for quiet.
-    std::atomic<bool> quiet{false};
+    std::atomic<bool> quiet{ false };
     velmarin::test::AudioThread audio (
         *processor,
         [&quiet, random = std::mt19937 (99)] (juce::MidiBuffer& midi) mutable
         {
             for (int i = 0; i < 3 && ! quiet; ++i)
             {
-                const auto channel = 1 + static_cast<int> (random () % 3);
-                const auto note = static_cast<int> (random () % 128);
-                if (random () % 2 == 0)
+                const auto channel = 1 + static_cast<int> (random() % 3);
+                const auto note = static_cast<int> (random() % 128);
+                if (random() % 2 == 0)
                     midi.addEvent (
-                        juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random () % 127)), i);
+                        juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random() % 127)), i);
                 else
                     midi.addEvent (juce::MidiMessage::noteOff (channel, note), i);
             }
         });
     const auto waitForBlocks = [&audio] (int n)
     {
-        const int target = audio.blocks () + n;
-        velmarin::test::waitFor ([&] { return audio.blocks () >= target; });
+        const int target = audio.blocks() + n;
+        velmarin::test::waitFor ([&] { return audio.blocks() >= target; });
     };
     for (int step = 0; step < 60; ++step)
     {
-        processor->requestPanic ();
+        processor->requestPanic();
         processor->splitLearn = step % 2 == 0;
         processor->keyboardState.noteOn (1, 40 + step % 40, 0.7f);
         velmarin::test::setParameter (*processor, "MAIN_mainout", static_cast<float> (step % 10) / 10.0f);
@@ -74,7 +74,7 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
         if (step % 6 == 0)
             load (*processor, step % 12 == 0 ? effects : defaults);
         processor->keyboardState.noteOff (1, 40 + step % 40, 0.0f);
-        std::this_thread::yield ();
+        std::this_thread::yield();
     }
 
     // The last requests, with nothing else playing: a state, a panic, split learning armed and
@@ -82,27 +82,27 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     quiet = true;
     waitForBlocks (2);
     load (*processor, effects);
-    processor->requestPanic ();
+    processor->requestPanic();
     processor->splitLearn = true;
     velmarin::test::setParameter (*processor, "MAIN_mainout", 0.25f);
     waitForBlocks (3);
-    audio.stop ();
+    audio.stop();
 
-    EXPECT_EQ (processor->handOver.pendingRequests (), 0u);
-    EXPECT_TRUE (processor->splitLearn.load ());
-    const auto& parameters = processor->getParameters ();
-    for (int i = 1; i < parameters.size (); ++i)
-        EXPECT_EQ (parameters[i]->getValue (), effectsValues[static_cast<size_t> (i)]) << i;
-    EXPECT_EQ (processor->MAIN_mainout->get (), 0.25f);
+    EXPECT_EQ (processor->handOver.pendingRequests(), 0u);
+    EXPECT_TRUE (processor->splitLearn.load());
+    const auto& parameters = processor->getParameters();
+    for (int i = 1; i < parameters.size(); ++i)
+        EXPECT_EQ (parameters[i]->getValue(), effectsValues[static_cast<size_t> (i)]) << i;
+    EXPECT_EQ (processor->MAIN_mainout->get(), 0.25f);
 
     // The panic came after the load: every voice of both pools in fast release, none sounding.
-    for (const auto* pool : {processor->melodyVoices, processor->chordVoices})
+    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
             EXPECT_FALSE (pool[k].active) << k;
             EXPECT_EQ (pool[k].stage, 3u) << k;
             EXPECT_TRUE (pool[k].fastRelease) << k;
         }
-    EXPECT_TRUE (processor->heldChordNotes.isEmpty ());
+    EXPECT_TRUE (processor->heldChordNotes.isEmpty());
     EXPECT_FALSE (processor->sustainPedal);
 }

@@ -53,7 +53,7 @@ void fillMelodyPool (OstrelAudioProcessor& processor, int count)
 
 TEST (VoicePool, PoolArgumentSelectsChordOnlyForOne)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (1, 60, 100);
     processor->handleNote (0, 61, 100);
     processor->handleNote (2, 62, 100);
@@ -119,30 +119,30 @@ class VoicePoolSampleChoice : public ::testing::TestWithParam<SampleChoice>
 
 TEST_P (VoicePoolSampleChoice, NearestInPitchThenVelocityLowestIndexOnTies)
 {
-    const auto choice = GetParam ();
-    auto processor = makePlayingProcessor ();
+    const auto choice = GetParam();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, choice.note, choice.velocity);
     EXPECT_EQ (processor->melodyVoices[0].data[0], processor->sampleDescriptors[0][choice.expectedIndex].data);
     EXPECT_EQ (processor->melodyVoices[0].data[1], processor->sampleDescriptors[1][choice.expectedIndex].data);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, VoicePoolSampleChoice,
-                          ::testing::Values (SampleChoice{60, 70, 0},  // exact root and layer
-                                             SampleChoice{61, 70, 0},  // between 60 and 62: cost 10 each
-                                             SampleChoice{61, 80, 0},  // between layers too: lowest index
-                                             SampleChoice{60, 81, 15}, // nearer the upper layer
-                                             SampleChoice{69, 90, 20}, SampleChoice{70, 90, 20},
-                                             SampleChoice{84, 127, 29},  // top root, top layer
-                                             SampleChoice{127, 1, 14},   // far above: top root
-                                             SampleChoice{0, 127, 15},   // far below: bottom root
-                                             SampleChoice{75, 70, 8},    // 74 and 76 tie: 74
-                                             SampleChoice{66, 85, 18})); // 65 at 90: 10 + 5
+                          ::testing::Values (SampleChoice{ 60, 70, 0 },  // exact root and layer
+                                             SampleChoice{ 61, 70, 0 },  // between 60 and 62: cost 10 each
+                                             SampleChoice{ 61, 80, 0 },  // between layers too: lowest index
+                                             SampleChoice{ 60, 81, 15 }, // nearer the upper layer
+                                             SampleChoice{ 69, 90, 20 }, SampleChoice{ 70, 90, 20 },
+                                             SampleChoice{ 84, 127, 29 },  // top root, top layer
+                                             SampleChoice{ 127, 1, 14 },   // far above: top root
+                                             SampleChoice{ 0, 127, 15 },   // far below: bottom root
+                                             SampleChoice{ 75, 70, 8 },    // 74 and 76 tie: 74
+                                             SampleChoice{ 66, 85, 18 })); // 65 at 90: 10 + 5
 
 TEST (VoicePool, ACountOfZeroOrLessUsesTheFirstSample)
 {
-    for (const std::uint16_t count : {std::uint16_t (0), std::uint16_t (0x8000)})
+    for (const std::uint16_t count : { std::uint16_t (0), std::uint16_t (0x8000) })
     {
-        auto processor = makePlayingProcessor ();
+        auto processor = makePlayingProcessor();
         processor->sampleCounts[0] = count; // 0x8000 reads as -32768
         processor->handleNote (0, 84, 90);
         EXPECT_EQ (processor->melodyVoices[0].data[0], processor->sampleDescriptors[0][0].data);
@@ -152,7 +152,7 @@ TEST (VoicePool, ACountOfZeroOrLessUsesTheFirstSample)
 
 TEST (VoicePool, NoteOffReleasesEveryActiveVoiceOfThatNoteInItsPool)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 60, 100);
     processor->handleNote (0, 64, 100);
     processor->handleNote (0, 60, 100);
@@ -168,7 +168,7 @@ TEST (VoicePool, NoteOffReleasesEveryActiveVoiceOfThatNoteInItsPool)
 
 TEST (VoicePool, NoteOffForASilentNoteChangesNothing)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 60, 100);
     processor->handleNote (0, 62, 100);
     processor->handleNote (0, 62, 0);
@@ -185,7 +185,7 @@ TEST (VoicePool, NoteOffForASilentNoteChangesNothing)
 
 TEST (VoicePool, SameNoteMarksTheSoundingVoiceAndStartsAnother)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 60, 100);
     runBlock (*processor, 100);
     processor->melodyVoices[0].stage = 1; // any stage is kept
@@ -202,7 +202,7 @@ TEST (VoicePool, SameNoteMarksTheSoundingVoiceAndStartsAnother)
 
 TEST (VoicePool, RetriggeredVoiceFallsFastWhileTheNewOneIsHeldByThePedal)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     setParameter (*processor, "ADSR_release_high", 0.5f); // 1.5 s
     processor->handleNote (0, 60, 100);
     runBlock (*processor, 480);
@@ -225,14 +225,14 @@ TEST (VoicePool, RetriggeredVoiceFallsFastWhileTheNewOneIsHeldByThePedal)
 
 TEST (VoicePool, EightyVoicesMarkNothing)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 80);
     for (int k = 0; k < 80; ++k)
         processor->melodyVoices[k].age = 1000 + k;
 
     processor->handleNote (0, 100, 64);
 
-    EXPECT_TRUE (markedVoices (processor->melodyVoices).empty ());
+    EXPECT_TRUE (markedVoices (processor->melodyVoices).empty());
     EXPECT_TRUE (processor->melodyVoices[80].active);
 }
 
@@ -257,8 +257,8 @@ class VoicePoolStealing : public ::testing::TestWithParam<StealCase>
 
 TEST_P (VoicePoolStealing, EightyOneVoicesMarkTheOldest)
 {
-    const auto& steal = GetParam ();
-    auto processor = makePlayingProcessor ();
+    const auto& steal = GetParam();
+    auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 81);
     for (auto [index, age] : steal.ages)
         processor->melodyVoices[index].age = age;
@@ -269,11 +269,11 @@ TEST_P (VoicePoolStealing, EightyOneVoicesMarkTheOldest)
     const auto marked = markedVoices (processor->melodyVoices);
     if (steal.expectedMark < 0)
     {
-        EXPECT_TRUE (marked.empty ());
+        EXPECT_TRUE (marked.empty());
     }
     else
     {
-        ASSERT_EQ (marked, std::vector<int>{steal.expectedMark});
+        ASSERT_EQ (marked, std::vector<int>{ steal.expectedMark });
         EXPECT_EQ (processor->melodyVoices[steal.expectedMark].age, 0u);
         EXPECT_EQ (processor->melodyVoices[steal.expectedMark].stage, stageBefore);
         EXPECT_TRUE (processor->melodyVoices[steal.expectedMark].active);
@@ -281,17 +281,18 @@ TEST_P (VoicePoolStealing, EightyOneVoicesMarkTheOldest)
     EXPECT_TRUE (processor->melodyVoices[81].active); // the note still starts
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, VoicePoolStealing,
-                          ::testing::Values (StealCase{"Oldest", {{3, 10}, {40, 500}, {70, 499}}, 40},
-                                             StealCase{"TieGoesToTheLowestIndex", {{12, 700}, {7, 700}, {50, 700}}, 7},
-                                             StealCase{"AgeZeroIsPassedOver", {}, -1},
-                                             StealCase{"AgesCompareSigned", {{2, 0x80000000u}, {9, 5}}, 9},
-                                             StealCase{"OnlyNegativeAgesMarkNothing", {{2, 0xffffffffu}}, -1}),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (
+    Table, VoicePoolStealing,
+    ::testing::Values (StealCase{ "Oldest", { { 3, 10 }, { 40, 500 }, { 70, 499 } }, 40 },
+                       StealCase{ "TieGoesToTheLowestIndex", { { 12, 700 }, { 7, 700 }, { 50, 700 } }, 7 },
+                       StealCase{ "AgeZeroIsPassedOver", {}, -1 },
+                       StealCase{ "AgesCompareSigned", { { 2, 0x80000000u }, { 9, 5 } }, 9 },
+                       StealCase{ "OnlyNegativeAgesMarkNothing", { { 2, 0xffffffffu } }, -1 }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (VoicePool, AMarkedVoiceHasAgeZeroAndIsPassedOverNextTime)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 81);
     processor->melodyVoices[5].age = 900;
     processor->melodyVoices[6].age = 800;
@@ -299,19 +300,19 @@ TEST (VoicePool, AMarkedVoiceHasAgeZeroAndIsPassedOverNextTime)
     processor->handleNote (0, 100, 64);
     processor->handleNote (0, 101, 64);
 
-    EXPECT_EQ (markedVoices (processor->melodyVoices), (std::vector<int>{5, 6}));
+    EXPECT_EQ (markedVoices (processor->melodyVoices), (std::vector<int>{ 5, 6 }));
 }
 
 TEST (VoicePool, AFullPoolDropsTheNoteAfterMarking)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, poolSize);
     processor->melodyVoices[30].age = 50;
 
     processor->handleNote (0, 10, 64); // note 10 is sounding on voice 10
 
     EXPECT_EQ (countActive (processor->melodyVoices), poolSize);
-    EXPECT_EQ (markedVoices (processor->melodyVoices), (std::vector<int>{10, 30}));
+    EXPECT_EQ (markedVoices (processor->melodyVoices), (std::vector<int>{ 10, 30 }));
     for (int k = 0; k < poolSize; ++k)
     {
         EXPECT_EQ (processor->melodyVoices[k].note, k);
@@ -321,20 +322,20 @@ TEST (VoicePool, AFullPoolDropsTheNoteAfterMarking)
 
 TEST (VoicePool, PoolWideActionsReachEveryVoiceActiveOrNot)
 {
-    auto processor = makePlayingProcessor ();
+    auto processor = makePlayingProcessor();
     processor->handleNote (0, 60, 100);
     processor->handleNote (1, 60, 100);
 
-    processor->releaseAllVoices ();
-    for (const auto* pool : {processor->melodyVoices, processor->chordVoices})
+    processor->releaseAllVoices();
+    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
         for (int k = 0; k < poolSize; ++k)
         {
             EXPECT_EQ (pool[k].stage, 3u);
             EXPECT_FALSE (pool[k].fastRelease);
         }
 
-    processor->fastReleaseAllVoices ();
-    for (const auto* pool : {processor->melodyVoices, processor->chordVoices})
+    processor->fastReleaseAllVoices();
+    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
         for (int k = 0; k < poolSize; ++k)
         {
             EXPECT_EQ (pool[k].stage, 3u);
@@ -342,8 +343,8 @@ TEST (VoicePool, PoolWideActionsReachEveryVoiceActiveOrNot)
         }
 
     processor->melodyVoices[0].level = 0.5;
-    processor->clearAllVoices ();
-    for (const auto* pool : {processor->melodyVoices, processor->chordVoices})
+    processor->clearAllVoices();
+    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
         for (int k = 0; k < poolSize; ++k)
         {
             EXPECT_FALSE (pool[k].active);

@@ -49,8 +49,8 @@ TEST (XmlReading, BrokenUtf8BecomesReplacementCharacters)
                                                 "b\xff\xc3",
                                                 7);
     const auto repaired = parserText (broken);
-    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (repaired.toRawUTF8 (),
-                                                        static_cast<int> (repaired.getNumBytesAsUTF8 ())));
+    EXPECT_TRUE (
+        juce::CharPointer_UTF8::isValidString (repaired.toRawUTF8(), static_cast<int> (repaired.getNumBytesAsUTF8())));
     EXPECT_EQ (repaired, juce::String (juce::CharPointer_UTF8 ("a\xef\xbf\xbd\xef\xbf\xbd"
                                                                "b\xef\xbf\xbd\xef\xbf\xbd")));
 }
@@ -58,17 +58,17 @@ TEST (XmlReading, BrokenUtf8BecomesReplacementCharacters)
 TEST (XmlReading, ControllerMapFileWithADocumentTypeCountsAsUnparsable)
 {
     const velmarin::test::ScratchHome home;
-    const auto file = MidiMap::getDefaultFile ();
-    file.getParentDirectory ().createDirectory ();
+    const auto file = MidiMap::getDefaultFile();
+    file.getParentDirectory().createDirectory();
     file.replaceWithText (
         "<!DOCTYPE m [<!ENTITY a \"x&a;\">]><MIDIMAP><midi cc=\"5\" index=\"0\">&a;</midi></MIDIMAP>");
 
     MidiMap map;
     map.loadFromFile (file);
-    EXPECT_TRUE (map.entries.isEmpty ());
+    EXPECT_TRUE (map.entries.isEmpty());
 
     file.replaceWithText ("<MIDIMAP><midi cc=\"5\" index=\"0\"/></MIDIMAP>");
     map.loadFromFile (file);
-    ASSERT_EQ (map.entries.size (), 1);
+    ASSERT_EQ (map.entries.size(), 1);
     EXPECT_EQ (map.entries[0]->cc, 5);
 }

@@ -21,13 +21,12 @@ void require (bool condition, const std::string& what)
 std::vector<std::int16_t> paddedChannel (const std::vector<std::int16_t>& channel, const BankSample& sample)
 {
     std::vector<std::int16_t> padded (channel);
-    const std::size_t length = channel.size ();
+    const std::size_t length = channel.size();
     const bool canContinueLoop = sample.loopJump >= 1 && sample.loopJump <= length;
-    while (padded.size () % blockLength != 0)
+    while (padded.size() % blockLength != 0)
     {
-        const std::size_t next = padded.size ();
-        const std::int16_t value =
-            canContinueLoop ? padded[next - sample.loopJump] : (length > 0 ? channel.back () : 0);
+        const std::size_t next = padded.size();
+        const std::int16_t value = canContinueLoop ? padded[next - sample.loopJump] : (length > 0 ? channel.back() : 0);
         padded.push_back (value);
     }
     return padded;
@@ -56,7 +55,7 @@ void BitWriter::write (std::uint32_t value, int bits)
     for (int done = 0; done < bits;)
     {
         const std::size_t byteIndex = static_cast<std::size_t> (count >> 3);
-        if (byteIndex == buffer.size ())
+        if (byteIndex == buffer.size())
             buffer.push_back (0);
         const int bitInByte = static_cast<int> (count & 7);
         const int take = std::min (8 - bitInByte, bits - done);
@@ -81,26 +80,26 @@ int deltaWidth (int delta) noexcept
 
 std::vector<std::uint8_t> encodeSampleBank (const std::vector<BankSample>& samples)
 {
-    require (samples.size () <= 255, "more than 255 samples");
+    require (samples.size() <= 255, "more than 255 samples");
 
     std::uint64_t total = 0;
     for (const auto& sample : samples)
     {
         require (sample.rate < (1u << 17), "rate out of range");
-        require (sample.secondChannel.empty () || sample.secondChannel.size () == sample.channel.size (),
+        require (sample.secondChannel.empty() || sample.secondChannel.size() == sample.channel.size(),
                  "channels of different lengths");
-        require (sample.looped || sample.channel.size () % blockLength == 0,
+        require (sample.looped || sample.channel.size() % blockLength == 0,
                  "an unlooped sample must be a whole number of blocks");
         require (! sample.looped || (sample.loopJump < (1u << 19) && sample.loopValue < (1u << 20)),
                  "loop field out of range");
-        const std::uint64_t blocks = (sample.channel.size () + blockLength - 1) / blockLength;
+        const std::uint64_t blocks = (sample.channel.size() + blockLength - 1) / blockLength;
         require (blocks < (1u << 20), "too many blocks");
         total += blocks * blockLength;
     }
     require (total <= 0xffffffffu, "total out of range");
 
     BitWriter writer;
-    writer.write (static_cast<std::uint32_t> (samples.size ()), 8);
+    writer.write (static_cast<std::uint32_t> (samples.size()), 8);
     writer.write (static_cast<std::uint32_t> (total), 32);
     for (const auto byte : headerFiller)
         writer.write (byte, 8);
@@ -109,9 +108,9 @@ std::vector<std::uint8_t> encodeSampleBank (const std::vector<BankSample>& sampl
     for (const auto& sample : samples)
     {
         const auto first = paddedChannel (sample.channel, sample);
-        const bool stereo = ! sample.secondChannel.empty ();
-        const auto second = stereo ? paddedChannel (sample.secondChannel, sample) : std::vector<std::int16_t> ();
-        const std::size_t blocks = first.size () / blockLength;
+        const bool stereo = ! sample.secondChannel.empty();
+        const auto second = stereo ? paddedChannel (sample.secondChannel, sample) : std::vector<std::int16_t>();
+        const std::size_t blocks = first.size() / blockLength;
 
         writer.write (sample.looped ? 1u : 0u, 1);
         writer.write (sample.rootNote, 8);
@@ -123,22 +122,22 @@ std::vector<std::uint8_t> encodeSampleBank (const std::vector<BankSample>& sampl
         {
             writer.write (sample.loopJump, 19);
             writer.write (sample.loopValue, 20);
-            writer.write (static_cast<std::uint32_t> (first.size () - sample.channel.size ()), 7);
+            writer.write (static_cast<std::uint32_t> (first.size() - sample.channel.size()), 7);
         }
 
         std::int16_t running = 0;
         std::int16_t secondRunning = 0;
         for (std::size_t block = 0; block < blocks; ++block)
         {
-            writeBlock (writer, first.data () + block * blockLength, running);
+            writeBlock (writer, first.data() + block * blockLength, running);
             if (stereo)
-                writeBlock (writer, second.data () + block * blockLength, secondRunning);
+                writeBlock (writer, second.data() + block * blockLength, secondRunning);
         }
     }
 
     // Whole 32-bit words from byte 12 on, so a reader taking words never runs past the end.
-    while ((writer.bitCount () - 96) % 32 != 0)
+    while ((writer.bitCount() - 96) % 32 != 0)
         writer.write (0, 1);
-    return writer.bytes ();
+    return writer.bytes();
 }
 } // namespace velmarin::banks

@@ -24,8 +24,8 @@ class BitWriter
 {
 public:
     void write (std::uint32_t value, int bits);
-    std::uint64_t bitCount () const noexcept { return count; }
-    std::vector<std::uint8_t>& bytes () noexcept { return buffer; }
+    std::uint64_t bitCount() const noexcept { return count; }
+    std::vector<std::uint8_t>& bytes() noexcept { return buffer; }
 
 private:
     std::vector<std::uint8_t> buffer;
@@ -44,5 +44,5 @@ int deltaWidth (int delta) noexcept;
 std::vector<std::uint8_t> encodeSampleBank (const std::vector<BankSample>& samples);
 
 /** Bytes 5 to 11 of every bank. */
-inline constexpr std::uint8_t headerFiller[7] = {0x03, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
+inline constexpr std::uint8_t headerFiller[7] = { 0x03, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00 };
 } // namespace velmarin::banks

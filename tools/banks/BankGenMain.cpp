@@ -19,7 +19,7 @@ namespace
 using velmarin::banks::BankSample;
 using Bytes = std::vector<std::uint8_t>;
 
-const char* const bankNames[2] = {"firstBank", "secondBank"};
+const char* const bankNames[2] = { "firstBank", "secondBank" };
 
 bool writeFile (const std::string& path, const std::string& contents)
 {
@@ -30,7 +30,7 @@ bool writeFile (const std::string& path, const std::string& contents)
 
 std::string asString (const Bytes& bytes)
 {
-    return std::string (bytes.begin (), bytes.end ());
+    return std::string (bytes.begin(), bytes.end());
 }
 
 /** Every byte as a hex escape, so no following character can extend it. */
@@ -41,14 +41,14 @@ std::string sourceFor (const Bytes (&banks)[2])
            "#include \"engine/CompiledBanks.h\"\n\nnamespace\n{\n";
     for (int bank = 0; bank < 2; ++bank)
     {
-        out << "const unsigned char " << bankNames[bank] << "[" << banks[bank].size () + 1 << "] =";
+        out << "const unsigned char " << bankNames[bank] << "[" << banks[bank].size() + 1 << "] =";
         static const char* const hex = "0123456789abcdef";
-        for (std::size_t i = 0; i < banks[bank].size (); ++i)
+        for (std::size_t i = 0; i < banks[bank].size(); ++i)
         {
             if (i % 40 == 0)
                 out << "\n    \"";
             out << "\\x" << hex[banks[bank][i] >> 4] << hex[banks[bank][i] & 15];
-            if (i % 40 == 39 || i + 1 == banks[bank].size ())
+            if (i % 40 == 39 || i + 1 == banks[bank].size())
                 out << '"';
         }
         out << ";\n";
@@ -57,7 +57,7 @@ std::string sourceFor (const Bytes (&banks)[2])
            "    if (index == 0)\n        return { firstBank, sizeof (firstBank) - 1 };\n"
            "    if (index == 1)\n        return { secondBank, sizeof (secondBank) - 1 };\n"
            "    return {};\n}\n} // namespace velmarin\n";
-    return out.str ();
+    return out.str();
 }
 
 void putLittleEndian (std::string& out, std::uint32_t value, int bytes)
@@ -107,7 +107,7 @@ bool writeWavs (const Bytes (&banks)[2], const std::string& folder)
     };
     auto decoded = std::make_unique<Decoded[]> (2);
     for (int bank = 0; bank < 2; ++bank)
-        decodeSampleBank (banks[bank].data (), banks[bank].size (), &decoded[bank].count, decoded[bank].area,
+        decodeSampleBank (banks[bank].data(), banks[bank].size(), &decoded[bank].count, decoded[bank].area,
                           decoded[bank].descriptors);
     for (int i = 0; i < decoded[0].count; ++i)
     {
@@ -125,11 +125,11 @@ void report (const std::array<std::vector<BankSample>, 2>& samples, const Bytes 
     using namespace velmarin::banks;
     for (int channel = 0; channel < 2; ++channel)
     {
-        std::cout << bankNames[channel] << ": " << banks[channel].size () << " bytes\n";
-        for (int i = 0; i < static_cast<int> (samples[channel].size ()); ++i)
+        std::cout << bankNames[channel] << ": " << banks[channel].size() << " bytes\n";
+        for (int i = 0; i < static_cast<int> (samples[channel].size()); ++i)
         {
             const auto plan = planOrganNote (channel, i);
-            const double cents = 1200.0 * std::log2 (plan.frequency () / recordingFrequency (plan.rootNote));
+            const double cents = 1200.0 * std::log2 (plan.frequency() / recordingFrequency (plan.rootNote));
             double energy = 0.0;
             int peak = 0;
             for (const auto v : samples[channel][static_cast<std::size_t> (i)].channel)
@@ -146,7 +146,7 @@ void report (const std::array<std::vector<BankSample>, 2>& samples, const Bytes 
     }
 }
 
-int usage ()
+int usage()
 {
     std::cerr << "usage: velmarin-bankgen [--source FILE.cpp] [--banks FOLDER] [--wav FOLDER] [--report]\n";
     return 2;
@@ -165,24 +165,24 @@ int main (int argc, char** argv)
         else if (i + 1 < argc && (arg == "--source" || arg == "--banks" || arg == "--wav"))
             (arg == "--source" ? source : arg == "--banks" ? bankFolder : wavFolder) = argv[++i];
         else
-            return usage ();
+            return usage();
     }
-    if (source.empty () && bankFolder.empty () && wavFolder.empty () && ! wantReport)
-        return usage ();
+    if (source.empty() && bankFolder.empty() && wavFolder.empty() && ! wantReport)
+        return usage();
 
     try
     {
-        const auto samples = velmarin::banks::synthesiseOrgan ();
-        const Bytes banks[2] = {velmarin::banks::encodeSampleBank (samples[0]),
-                                velmarin::banks::encodeSampleBank (samples[1])};
+        const auto samples = velmarin::banks::synthesiseOrgan();
+        const Bytes banks[2] = { velmarin::banks::encodeSampleBank (samples[0]),
+                                 velmarin::banks::encodeSampleBank (samples[1]) };
 
         bool ok = true;
-        if (! bankFolder.empty ())
+        if (! bankFolder.empty())
             ok = writeFile (bankFolder + "/first.bank", asString (banks[0])) &&
                  writeFile (bankFolder + "/second.bank", asString (banks[1]));
-        if (ok && ! source.empty ())
+        if (ok && ! source.empty())
             ok = writeFile (source, sourceFor (banks));
-        if (ok && ! wavFolder.empty ())
+        if (ok && ! wavFolder.empty())
             ok = writeWavs (banks, wavFolder);
         if (! ok)
         {
@@ -194,7 +194,7 @@ int main (int argc, char** argv)
     }
     catch (const std::exception& e)
     {
-        std::cerr << "velmarin-bankgen: " << e.what () << "\n";
+        std::cerr << "velmarin-bankgen: " << e.what() << "\n";
         return 1;
     }
     return 0;

@@ -12,8 +12,8 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 constexpr int notesPerLayer = 15;
 constexpr int noteCount = 30;
-constexpr int rootNotes[notesPerLayer] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84};
-constexpr int layerVelocities[2] = {70, 90};
+constexpr int rootNotes[notesPerLayer] = { 60, 62, 64, 65, 67, 69, 71, 72, 74, 76, 77, 79, 81, 83, 84 };
+constexpr int layerVelocities[2] = { 70, 90 };
 
 constexpr int shortestLoop = 9827;
 constexpr int longestLoop = 23784;
@@ -21,10 +21,10 @@ constexpr int longestLoop = 23784;
 /** Drawbars in footage order 16', 5 1/3', 8', 4', 2 2/3', 2', 1 3/5', 1 1/3', 1', as multiples of
     the 16' frequency: every partial is a whole multiple of the sub-octave. */
 constexpr int drawbarCount = 9;
-constexpr int drawbarHarmonics[drawbarCount] = {1, 3, 2, 4, 6, 8, 10, 12, 16};
+constexpr int drawbarHarmonics[drawbarCount] = { 1, 3, 2, 4, 6, 8, 10, 12, 16 };
 
 /** Drawbar settings (0 to 8) of the soft and the strong layer; the strong one adds upper drawbars. */
-constexpr int registrations[2][drawbarCount] = {{6, 4, 8, 6, 3, 4, 0, 2, 2}, {8, 6, 8, 8, 5, 7, 4, 4, 6}};
+constexpr int registrations[2][drawbarCount] = { { 6, 4, 8, 6, 3, 4, 0, 2, 2 }, { 8, 6, 8, 8, 5, 7, 4, 4, 6 } };
 
 /** A tonewheel is not a pure sine: a little of its third harmonic. */
 constexpr double wheelThirdHarmonic = 0.02;
@@ -42,7 +42,7 @@ class Random
 public:
     explicit Random (std::uint64_t seed) noexcept : state (seed) {}
 
-    std::uint64_t next () noexcept
+    std::uint64_t next() noexcept
     {
         std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -52,12 +52,12 @@ public:
 
     double uniform (double low, double high) noexcept
     {
-        return low + (high - low) * static_cast<double> (next () >> 11) * (1.0 / 9007199254740992.0);
+        return low + (high - low) * static_cast<double> (next() >> 11) * (1.0 / 9007199254740992.0);
     }
 
     int integer (int low, int high) noexcept // inclusive
     {
-        return low + static_cast<int> (next () % static_cast<std::uint64_t> (high - low + 1));
+        return low + static_cast<int> (next() % static_cast<std::uint64_t> (high - low + 1));
     }
 
 private:
@@ -103,7 +103,7 @@ LoopChoice closestLoop (double frequency, int low, int high, int excluded)
         const double cents =
             1200.0 * std::log2 ((2.0 * organRate * static_cast<double> (periods) / length) / frequency);
         if (std::abs (cents) < std::abs (best.cents))
-            best = {length, static_cast<int> (periods), cents};
+            best = { length, static_cast<int> (periods), cents };
     }
     if (best.length == 0)
         throw std::logic_error ("no loop length for the note");
@@ -133,7 +133,7 @@ struct NoteWave
                                : loop[static_cast<std::size_t> (t % plan.loopLength)];
     }
 
-    double peak () const noexcept
+    double peak() const noexcept
     {
         double result = 0.0;
         for (const double v : onset)
@@ -284,7 +284,7 @@ OrganNotePlan planOrganNote (int channel, int index)
     return plan;
 }
 
-std::array<std::vector<BankSample>, 2> synthesiseOrgan ()
+std::array<std::vector<BankSample>, 2> synthesiseOrgan()
 {
     std::array<std::vector<NoteWave>, 2> waves;
     double peak = 0.0;
@@ -292,7 +292,7 @@ std::array<std::vector<BankSample>, 2> synthesiseOrgan ()
         for (int index = 0; index < noteCount; ++index)
         {
             waves[channel].push_back (synthesiseNote (channel, index));
-            peak = std::max (peak, waves[channel].back ().peak ());
+            peak = std::max (peak, waves[channel].back().peak());
         }
 
     // One gain for every note, as one organ recorded at one level: the loudest peak sits just

@@ -26,7 +26,7 @@ struct OrganNotePlan
     int playableLength = 0;
 
     /** Frequency of the 8' partial the loop holds exactly. */
-    double frequency () const noexcept { return 2.0 * organRate * subPeriods / loopLength; }
+    double frequency() const noexcept { return 2.0 * organRate * subPeriods / loopLength; }
 };
 
 /** Equal-tempered frequency of a MIDI note at A4 = recordingA4. */
@@ -37,5 +37,5 @@ OrganNotePlan planOrganNote (int channel, int index);
 
 /** Synthesises the 30 notes of both channels: two banks' worth of looped mono samples. Deterministic:
     the same samples on every run. */
-std::array<std::vector<BankSample>, 2> synthesiseOrgan ();
+std::array<std::vector<BankSample>, 2> synthesiseOrgan();
 } // namespace velmarin::banks

@@ -60,7 +60,8 @@ bool readMidiEvents (const juce::File& file, double sampleRate, std::vector<Time
 juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
 {
     for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->getParameterID() == id)
             return ranged;
     return nullptr;
 }
@@ -76,8 +77,8 @@ bool applySetting (juce::AudioProcessor& processor, const RenderOptions::Setting
     const auto& range = parameter->getNormalisableRange();
     if (setting.value < range.start || setting.value > range.end)
     {
-        error = "value " + juce::String (setting.value) + " is outside the range of " + setting.parameterID + " ("
-                + juce::String (range.start) + " to " + juce::String (range.end) + ")";
+        error = "value " + juce::String (setting.value) + " is outside the range of " + setting.parameterID + " (" +
+                juce::String (range.start) + " to " + juce::String (range.end) + ")";
         return false;
     }
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (setting.value));
@@ -96,9 +97,9 @@ int run (const RenderOptions& options)
         return fail ("cannot read state file '" + options.stateFile.getFullPathName() + "'");
 
     const juce::int64 totalSamples =
-        options.seconds.has_value()
-            ? static_cast<juce::int64> (std::llround (*options.seconds * options.sampleRate))
-            : (events.empty() ? 0 : events.back().sample) + static_cast<juce::int64> (std::llround (3.0 * options.sampleRate));
+        options.seconds.has_value() ? static_cast<juce::int64> (std::llround (*options.seconds * options.sampleRate))
+                                    : (events.empty() ? 0 : events.back().sample) +
+                                          static_cast<juce::int64> (std::llround (3.0 * options.sampleRate));
 
     auto processor = std::make_unique<OstrelAudioProcessor>();
     processor->enableAllBuses();
@@ -117,11 +118,11 @@ int run (const RenderOptions& options)
         if (! stream->openedOk())
             return fail ("cannot write '" + options.outputFile.getFullPathName() + "'");
 
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            stream.get(), options.sampleRate, 2, 32, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (stream.get(), options.sampleRate, 2, 32, {}, 0));
         if (writer == nullptr)
             return fail ("cannot write a WAV file at " + juce::String (options.sampleRate) + " Hz");
-        stream.release();  // the writer owns it now
+        stream.release(); // the writer owns it now
 
         const int block = options.blockSize;
         juce::AudioBuffer<float> buffer (std::max (2, processor->getTotalNumOutputChannels()), block);
@@ -132,7 +133,8 @@ int run (const RenderOptions& options)
         {
             midi.clear();
             for (; next < events.size() && events[next].sample < blockStart + block; ++next)
-                midi.addEvent (events[next].message, static_cast<int> (std::max<juce::int64> (0, events[next].sample - blockStart)));
+                midi.addEvent (events[next].message,
+                               static_cast<int> (std::max<juce::int64> (0, events[next].sample - blockStart)));
 
             buffer.clear();
             processor->processBlock (buffer, midi);

@@ -31,8 +31,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& flag = args[i];
-        const bool known = flag == "--midi" || flag == "--out" || flag == "--rate" || flag == "--block"
-                           || flag == "--seconds" || flag == "--set" || flag == "--state" || flag == "--save-state";
+        const bool known = flag == "--midi" || flag == "--out" || flag == "--rate" || flag == "--block" ||
+                           flag == "--seconds" || flag == "--set" || flag == "--state" || flag == "--save-state";
         if (! known)
         {
             error = "unknown argument '" + flag + "'";
