@@ -158,6 +158,12 @@ juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
 //==============================================================================
 void OstrelAudioProcessor::prepareToPlay (double, int)
 {
+    restartEngine();
+    newsTicker.start();
+}
+
+void OstrelAudioProcessor::restartEngine()
+{
     {
         const EngineHandOver::ScopedClaim claim (handOver);
         resetEngine();
@@ -166,7 +172,6 @@ void OstrelAudioProcessor::prepareToPlay (double, int)
         resetEngine();
     }
     keyboardBridge.applyToKeyboardState();
-    newsTicker.start();
 }
 
 void OstrelAudioProcessor::releaseResources()

@@ -160,6 +160,11 @@ private:
     void resetEngine() noexcept;
 
     /** Decodes both compiled-in banks into the decode areas; owner of the engine only. */
+    /** Clears the engine, decodes both banks and clears it again, under the hand-over's claim
+        (the audio thread outputs silence meanwhile); then updates the keyboard state. Message
+        thread: preparing and loading a state. */
+    void restartEngine();
+
     void decodeSampleBanks() noexcept;
 
     /** Applies requests posted from other threads; audio thread at the start of a block. */

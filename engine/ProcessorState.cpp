@@ -85,14 +85,6 @@ void OstrelAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     }
 
-    // The engine is reset whether or not the tag matched. The audio thread may be playing: the
-    // claim makes it output silence until the banks are decoded again.
-    {
-        const EngineHandOver::ScopedClaim claim (handOver);
-        resetEngine();
-        clearAllVoices();
-        decodeSampleBanks();
-        resetEngine();
-    }
-    keyboardBridge.applyToKeyboardState();
+    // The engine is reset whether or not the tag matched.
+    restartEngine();
 }
