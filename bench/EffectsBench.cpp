@@ -1,6 +1,7 @@
 // Cost of the effect stages: the processor with equaliser, chorus and reverb on and no voices,
 // and the reverb network alone, as audio seconds per CPU second.
 #include "engine/OstrelAudioProcessor.h"
+#include "tests/TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,20 +10,14 @@
 
 namespace
 {
+using velmarin::test::setParameter;
+
 constexpr double benchRate = 48000.0;
 
 void reportRealtime (benchmark::State& state, int blockSize)
 {
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / benchRate;
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-}
-
-void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            ranged != nullptr && ranged->getParameterID() == id)
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
 }
 
 /** state.range (1) chooses the effects: 1 equaliser, 2 chorus, 4 reverb, 7 all three. */

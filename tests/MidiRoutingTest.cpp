@@ -237,18 +237,13 @@ protected:
     /** The value the engine reads from a parameter, in the parameter's own range. */
     float plainValue (const char* id) const
     {
-        for (auto* p : processor->getParameters())
-        {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-            if (ranged == nullptr || ranged->getParameterID() != id)
-                continue;
-            if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
-                return f->get();
-            if (auto* i = dynamic_cast<juce::AudioParameterInt*> (p))
-                return static_cast<float> (i->get());
-            if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))
-                return b->get() ? 1.0f : 0.0f;
-        }
+        auto* p = velmarin::findParameter (*processor, id);
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p))
+            return f->get();
+        if (auto* i = dynamic_cast<juce::AudioParameterInt*> (p))
+            return static_cast<float> (i->get());
+        if (auto* b = dynamic_cast<juce::AudioParameterBool*> (p))
+            return b->get() ? 1.0f : 0.0f;
         ADD_FAILURE() << "no parameter " << id;
         return std::nanf ("");
     }

@@ -46,9 +46,8 @@ std::vector<float> normalisedValues (OstrelAudioProcessor& processor)
 
 int indexOf (OstrelAudioProcessor& processor, const juce::String& id)
 {
-    for (auto* parameter : processor.getParameters())
-        if (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->getParameterID() == id)
-            return parameter->getParameterIndex();
+    if (auto* parameter = velmarin::findParameter (processor, id))
+        return parameter->getParameterIndex();
     ADD_FAILURE() << id;
     return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/OstrelAudioProcessor.h"
+#include "engine/ParameterLookup.h"
 
 #include <memory>
 #include <random>
@@ -33,14 +34,10 @@ inline juce::AudioBuffer<float> runBlock (OstrelAudioProcessor& processor, int n
 /** Sets a parameter by ID to a value in its own range, as a host or control would. */
 inline void setParameter (OstrelAudioProcessor& processor, const juce::String& id, float value)
 {
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            ranged != nullptr && ranged->getParameterID() == id)
-        {
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
-            return;
-        }
-    jassertfalse;
+    auto* parameter = velmarin::findParameter (processor, id);
+    jassert (parameter != nullptr);
+    if (parameter != nullptr)
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 /** count samples of uniform noise between -amplitude and amplitude. */

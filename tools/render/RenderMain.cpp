@@ -1,5 +1,6 @@
 // velmarin-render: plays a Standard MIDI File through the engine, offline, into a float WAV.
 #include "engine/OstrelAudioProcessor.h"
+#include "engine/ParameterLookup.h"
 #include "render/RenderOptions.h"
 
 #include <iostream>
@@ -57,18 +58,9 @@ bool readMidiEvents (const juce::File& file, double sampleRate, std::vector<Time
     return true;
 }
 
-juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
-{
-    for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            ranged != nullptr && ranged->getParameterID() == id)
-            return ranged;
-    return nullptr;
-}
-
 bool applySetting (juce::AudioProcessor& processor, const RenderOptions::Setting& setting, juce::String& error)
 {
-    auto* parameter = findParameter (processor, setting.parameterID);
+    auto* parameter = velmarin::findParameter (processor, setting.parameterID);
     if (parameter == nullptr)
     {
         error = "unknown parameter ID '" + setting.parameterID + "'";
