@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/JuceIncludes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace velmarin::test
+{
+/** For tests of the editor and its panels: a message manager on the test's thread, no display
+    (the tests run with DISPLAY unset and paint into images). */
+class GuiTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+/** Writes an image as PNG into the build tree's snapshot folder, for people to look at.
+    Returns the file written. */
+inline juce::File writeSnapshot (const juce::Image& image, const juce::String& name)
+{
+    const juce::File folder (VELMARIN_SNAPSHOT_DIR);
+    folder.createDirectory();
+    auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    if (out.openedOk())
+        png.writeImageToStream (image, out);
+    return file;
+}
+
+/** Counts value-changed notifications per parameter while it lives. */
+class ParameterChangeCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterChangeCounter (juce::AudioProcessor& processor) : parameters (processor.getParameters())
+    {
+        for (auto* p : parameters)
+            p->addListener (this);
+    }
+
+    ~ParameterChangeCounter() override
+    {
+        for (auto* p : parameters)
+            p->removeListener (this);
+    }
+
+    /** Notifications of the parameter with this index so far. */
+    int count (int parameterIndex) const
+    {
+        const auto it = counts.find (parameterIndex);
+        return it == counts.end() ? 0 : it->second;
+    }
+
+    /** Notifications of the parameter so far. */
+    int count (const juce::AudioProcessorParameter* parameter) const { return count (parameter->getParameterIndex()); }
+
+    /** Notifications of every parameter so far. */
+    int total() const
+    {
+        int sum = 0;
+        for (const auto& [index, n] : counts)
+            sum += n;
+        return sum;
+    }
+
+    void clear() { counts.clear(); }
+
+private:
+    void parameterValueChanged (int parameterIndex, float) override { ++counts[parameterIndex]; }
+    void parameterGestureChanged (int, bool) override { ++gestures; }
+
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    std::map<int, int> counts;
+
+public:
+    /** Gesture begin/end notifications so far; the editor sends none. */
+    int gestures = 0;
+};
+} // namespace velmarin::test
