@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace velmarin::test
 {
@@ -15,6 +17,49 @@ class GuiTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
 };
+
+/** Runs the message loop (timers, posted messages such as a button's click) until done() holds
+    or timeoutMs has passed; returns done(). Polling panels tick every 33 ms, so a generous timeout
+    only matters on a loaded machine. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+/** Runs the message loop for a while, for checks that something does not happen. */
+inline void pumpMessagesFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The direct children of a component that are of type T, in child order. */
+template <typename T> std::vector<T*> childrenOfType (juce::Component& parent)
+{
+    std::vector<T*> found;
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<T*> (child))
+            found.push_back (typed);
+    return found;
+}
+
+/** The direct child button with this text, or null. */
+inline juce::Button* findButton (juce::Component& parent, const juce::String& text)
+{
+    for (auto* button : childrenOfType<juce::Button> (parent))
+        if (button->getButtonText() == text)
+            return button;
+    return nullptr;
+}
+
+/** Clicks a button as the mouse would (toggling a switch first), through the message loop. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
 
 /** Writes an image as PNG into the build tree's snapshot folder, for people to look at.
     Returns the file written. */
