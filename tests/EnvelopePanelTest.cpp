@@ -2,6 +2,7 @@
 // its bars and button look like.
 
 #include "GuiTestSupport.h"
+#include "HeadlessMouse.h"
 #include "TestSupport.h"
 #include "ui/EditorConstants.h"
 #include "ui/panels/ComponentADSR.h"
@@ -28,6 +29,12 @@ protected:
 std::vector<juce::Slider*> slidersOf (ComponentADSR& panel)
 {
     return childrenOfType<juce::Slider> (panel);
+}
+
+/** Whether the slider shows the parameter's value exactly (the float widened to double). */
+bool shows (juce::Slider* slider, juce::AudioParameterFloat* parameter)
+{
+    return slider->getValue() == static_cast<double> (parameter->get());
 }
 
 juce::Image snapshotOnBackground (juce::Component& component)
@@ -136,7 +143,44 @@ TEST_F (EnvelopePanelTest, SlidersWriteTheirOwnParameterAndFollowChangesFromElse
     // Release below its range start: the parameter keeps 0.01 and the bar returns to it.
     sliders[3]->setValue (0.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor->ADSR_release_high->get(), 0.01f);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return sliders[3]->getValue() == static_cast<double> (0.01f); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[3], processor->ADSR_release_high); }));
+}
+
+TEST_F (EnvelopePanelTest, SliderUnderTheMouseOrDraggedKeepsThePlayersValue)
+{
+    auto panel = makePanel();
+    panel->setSize (280, 220);
+    const auto sliders = slidersOf (*panel);
+    ASSERT_EQ (sliders.size(), 4u);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sliders[2]->getValue() == 1.0; })); // sustain shown
+    HeadlessMouse mouse (*panel);
+
+    // Pointing at D: a controller moves decay and sustain; only S follows.
+    mouse.moveTo ({ 100, 100 });
+    ASSERT_TRUE (sliders[1]->isMouseOverOrDragging (true));
+    setParameter (*processor, "ADSR_decay_high", 0.8f);
+    setParameter (*processor, "ADSR_sustain_high", 0.3f);
+    const auto shows = [] (juce::Slider* slider, juce::AudioParameterFloat* parameter)
+    { return slider->getValue() == static_cast<double> (parameter->get()); };
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[2], processor->ADSR_sustain_high); }));
+    pumpMessagesFor (100);
+    EXPECT_EQ (sliders[1]->getValue(), 0.0);
+
+    // Once the mouse is off it, D shows the parameter.
+    mouse.moveTo ({ 100, 200 }); // the letters band, under no slider
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[1], processor->ADSR_decay_high); }));
+
+    // Dragging R to its foot asks for 0, below release's range: the parameter holds 0.01 while the
+    // bar stays where the player holds it, also when the drag leaves the panel.
+    mouse.pressAt ({ 240, 100 });
+    mouse.dragTo ({ 240, 189 });
+    mouse.dragTo ({ 240, 400 });
+    pumpMessagesFor (100);
+    EXPECT_EQ (sliders[3]->getValue(), 0.0);
+    EXPECT_FLOAT_EQ (processor->ADSR_release_high->get(), 0.01f);
+
+    mouse.release();
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[3], processor->ADSR_release_high); }));
 }
 
 TEST_F (EnvelopePanelTest, FullBarIsDarkToTheTopAndEmptyBarShowsTheBackground)
