@@ -2,7 +2,7 @@
 // its bars and button look like.
 
 #include "GuiTestSupport.h"
-#include "HeadlessMouse.h"
+#include "HeadlessDesktop.h"
 #include "TestSupport.h"
 #include "ui/EditorConstants.h"
 #include "ui/panels/ComponentADSR.h"
@@ -153,7 +153,7 @@ TEST_F (EnvelopePanelTest, SliderUnderTheMouseOrDraggedKeepsThePlayersValue)
     const auto sliders = slidersOf (*panel);
     ASSERT_EQ (sliders.size(), 4u);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return sliders[2]->getValue() == 1.0; })); // sustain shown
-    HeadlessMouse mouse (*panel);
+    HeadlessDesktop mouse (*panel);
 
     // Pointing at D: a controller moves decay and sustain; only S follows.
     mouse.moveTo ({ 100, 100 });

@@ -2,6 +2,7 @@
 // and split learning from the switch through the engine back to the screen.
 
 #include "GuiTestSupport.h"
+#include "HeadlessDesktop.h"
 #include "TestSupport.h"
 #include "ui/EditorConstants.h"
 #include "ui/panels/ComponentTweak.h"
@@ -159,6 +160,25 @@ TEST_F (SidePanelTest, LoadedStateShowsOnEveryControl)
     ASSERT_TRUE (split && low && octave);
     EXPECT_TRUE (pumpMessagesUntil (
         [&] { return ! split->getToggleState() && shownValue (*low) == "9" && shownValue (*octave) == "-3"; }));
+}
+
+TEST_F (SidePanelTest, TicksThatChangeNothingRepaintNothing)
+{
+    panel.setSize (300, 471);
+    HeadlessDesktop desktop (panel);
+    auto* splitNote = findStepper (panel, "Split note");
+    ASSERT_NE (splitNote, nullptr);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shownValue (*splitNote) == "65"; }));
+    pumpMessagesFor (100);
+
+    desktop.clearRepaints();
+    pumpMessagesFor (300); // about nine ticks of every timer in the panel
+    EXPECT_EQ (desktop.repaints(), 0);
+
+    // A real change does repaint.
+    setParameter (*processor, "split_note", 50.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return shownValue (*splitNote) == "50"; }));
+    EXPECT_GT (desktop.repaints(), 0);
 }
 
 TEST_F (SidePanelTest, SnapshotOnTheEditorBackground)

@@ -2,30 +2,40 @@
 
 #include "engine/JuceIncludes.h"
 
-#include <memory>
+#include <utility>
+#include <vector>
 
 namespace velmarin::test
 {
-/** JUCE's own mouse input source, moved over a component without any window.
+/** A component on the desktop without any window, with JUCE's own mouse input source.
 
-    The component is put on the desktop with a stand-in peer that opens no native window, and
-    mouse events enter through that peer as they would from the platform. So the component under
-    the mouse, hovering, pressing and dragging are JUCE's real state, and
-    Component::isMouseOverOrDragging answers as on screen. Positions are in the component's
-    coordinates. For tests that run with DISPLAY unset. Message thread. */
-class HeadlessMouse
+    The component is put on the desktop with a stand-in peer that opens no native window. Mouse
+    events enter through that peer as they would from the platform, so the component under the
+    mouse, hovering, pressing and dragging are JUCE's real state and
+    Component::isMouseOverOrDragging answers as on screen; and the repaints the component asks of
+    its window are counted. Positions are in the component's coordinates. For tests that run with
+    DISPLAY unset. Message thread. */
+class HeadlessDesktop
 {
 public:
-    explicit HeadlessMouse (juce::Component& content) : host (content)
+    explicit HeadlessDesktop (juce::Component& content) : host (content)
     {
+        // A cursor other than the normal one makes JUCE set it on the peer's native window, and
+        // there is none: with an X server on :0 (where JUCE goes when DISPLAY is empty) that call
+        // fails and Xlib ends the process. So every component shows the normal cursor while it is
+        // here, set before any mouse event reaches the peer, and gets its own back afterwards.
+        keepCursors (content);
         host.addToDesktop (0);
         host.setVisible (true);
     }
 
-    ~HeadlessMouse()
+    ~HeadlessDesktop()
     {
         leave();
         host.removeFromDesktop();
+        for (auto& [component, cursor] : cursors)
+            if (component != nullptr)
+                component->setMouseCursor (cursor);
     }
 
     void moveTo (juce::Point<int> position) { send (position, {}); }
@@ -42,6 +52,15 @@ public:
 
     /** Takes the mouse off the component, its button up. */
     void leave() { send ({ -1000, -1000 }, {}); }
+
+    /** Areas the component has asked to have repainted so far. */
+    int repaints() const { return peer() != nullptr ? peer()->repaints : 0; }
+
+    void clearRepaints()
+    {
+        if (auto* p = peer())
+            p->repaints = 0;
+    }
 
 private:
     class Peer : public juce::ComponentPeer
@@ -68,11 +87,13 @@ private:
         void toBehind (juce::ComponentPeer*) override {}
         bool isFocused() const override { return false; }
         void grabFocus() override {}
-        void repaint (const juce::Rectangle<int>&) override {}
+        void repaint (const juce::Rectangle<int>&) override { ++repaints; }
         void performAnyPendingRepaintsNow() override {}
         void setAlpha (float) override {}
         juce::StringArray getAvailableRenderingEngines() override { return {}; }
         void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+        int repaints = 0;
     };
 
     /** Holds the component at its origin and gives the desktop the stand-in peer. */
@@ -91,6 +112,16 @@ private:
         juce::ComponentPeer* createNewPeer (int, void*) override { return new Peer (*this); }
     };
 
+    void keepCursors (juce::Component& component)
+    {
+        cursors.emplace_back (&component, component.getMouseCursor());
+        component.setMouseCursor (juce::MouseCursor::NormalCursor);
+        for (auto* child : component.getChildren())
+            keepCursors (*child);
+    }
+
+    Peer* peer() const { return dynamic_cast<Peer*> (host.getPeer()); }
+
     void send (juce::Point<int> position, juce::ModifierKeys buttons)
     {
         last = position;
@@ -100,6 +131,7 @@ private:
                                     ++time);
     }
 
+    std::vector<std::pair<juce::Component::SafePointer<juce::Component>, juce::MouseCursor>> cursors;
     Host host;
     juce::Point<int> last;
     juce::int64 time = 0;
