@@ -3,7 +3,9 @@
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
+#include "ui/EditorConstants.h"
 #include "ui/Resources.h"
+#include "ui/looks/PlusMoinsLandF.h"
 #include "ui/panels/ComponentPlusMoins.h"
 
 #include <climits>
@@ -167,5 +169,61 @@ TEST_F (StepperTest, PollingLeavesTheLabelAloneWhileItIsBeingEdited)
     label->hideEditor (true);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return label->getText() == "-7"; }));
     EXPECT_EQ (processor->Transpose->get(), -7);
+}
+} // namespace velmarin::test
+
+namespace velmarin::test
+{
+namespace
+{
+/** A stepper button drawn by its look at 200 x 200 on the editor's background. */
+juce::Image drawStepperButton (const juce::String& text)
+{
+    PlusMoinsLandF look;
+    juce::TextButton button (text);
+    button.setButtonText (text);
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, 200, 200);
+    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (ui::colours::background);
+        button.paintEntireComponent (g, false);
+    }
+    button.setLookAndFeel (nullptr);
+    return image;
+}
+
+bool iconsCompiledIn()
+{
+    return ! resources::path (resources::Shape::plus).isEmpty() &&
+           ! resources::path (resources::Shape::minus).isEmpty();
+}
+} // namespace
+
+TEST_F (StepperTest, IconsShowTheirSignWhiteThroughTheHole)
+{
+    if (! iconsCompiledIn())
+        GTEST_SKIP() << "the stepper icons are not compiled in";
+
+    // Points worked out from the icon outlines, each stretched to 200 x 200.
+    struct Case
+    {
+        const char* text;
+        juce::Point<int> inSign, inArrow, outside;
+    } cases[] = {
+        { "+", { 60, 100 }, { 30, 120 }, { 190, 20 } },
+        { "-", { 130, 100 }, { 60, 100 }, { 10, 20 } },
+        { "anything else", { 130, 100 }, { 60, 100 }, { 10, 20 } }, // drawn as "-"
+    };
+    for (const auto& c : cases)
+    {
+        const auto image = drawStepperButton (c.text);
+        if (juce::String (c.text) == "+")
+            writeSnapshot (image, "stepper-plus-200");
+        EXPECT_EQ (image.getPixelAt (c.inSign.x, c.inSign.y).getARGB(), ui::colours::text.getARGB()) << c.text;
+        EXPECT_EQ (image.getPixelAt (c.inArrow.x, c.inArrow.y).getARGB(), ui::colours::darkAccent.getARGB()) << c.text;
+        EXPECT_EQ (image.getPixelAt (c.outside.x, c.outside.y).getARGB(), ui::colours::background.getARGB()) << c.text;
+    }
 }
 } // namespace velmarin::test
