@@ -1,5 +1,5 @@
-// The integer stepper: its layout, the "+"/"-" limits, reading typed values, and polling that
-// leaves the player's typing alone.
+// The integer stepper: its layout, the "+"/"-" limits, reading typed values, polling that leaves
+// the player's typing alone, and its icons.
 
 #include "GuiTestSupport.h"
 #include "TestSupport.h"
@@ -44,6 +44,30 @@ void typeAndCommit (juce::Label& label, const juce::String& text)
     editor->setText (text, false);
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     pumpMessagesUntil ([&] { return ! label.isBeingEdited(); });
+}
+
+/** A stepper button drawn by its look at 200 x 200 on the editor's background. */
+juce::Image drawStepperButton (const juce::String& text)
+{
+    PlusMoinsLandF look;
+    juce::TextButton button (text);
+    button.setButtonText (text);
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, 200, 200);
+    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (ui::colours::background);
+        button.paintEntireComponent (g, false);
+    }
+    button.setLookAndFeel (nullptr);
+    return image;
+}
+
+bool iconsCompiledIn()
+{
+    return ! resources::path (resources::Shape::plus).isEmpty() &&
+           ! resources::path (resources::Shape::minus).isEmpty();
 }
 
 class StepperTest : public GuiTest
@@ -170,37 +194,6 @@ TEST_F (StepperTest, PollingLeavesTheLabelAloneWhileItIsBeingEdited)
     EXPECT_TRUE (pumpMessagesUntil ([&] { return label->getText() == "-7"; }));
     EXPECT_EQ (processor->Transpose->get(), -7);
 }
-} // namespace velmarin::test
-
-namespace velmarin::test
-{
-namespace
-{
-/** A stepper button drawn by its look at 200 x 200 on the editor's background. */
-juce::Image drawStepperButton (const juce::String& text)
-{
-    PlusMoinsLandF look;
-    juce::TextButton button (text);
-    button.setButtonText (text);
-    button.setLookAndFeel (&look);
-    button.setBounds (0, 0, 200, 200);
-    juce::Image image (juce::Image::ARGB, 200, 200, true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (ui::colours::background);
-        button.paintEntireComponent (g, false);
-    }
-    button.setLookAndFeel (nullptr);
-    return image;
-}
-
-bool iconsCompiledIn()
-{
-    return ! resources::path (resources::Shape::plus).isEmpty() &&
-           ! resources::path (resources::Shape::minus).isEmpty();
-}
-} // namespace
-
 TEST_F (StepperTest, IconsShowTheirSignWhiteThroughTheHole)
 {
     if (! iconsCompiledIn())
