@@ -101,7 +101,9 @@ bool unwrapRiff (ByteReader& reader, juce::String& error)
             reader.end = reader.position + size;
             return true;
         }
-        reader.position += size + (size & 1u);
+        // Chunks are padded to an even length.
+        if (! reader.skip (size) || ((size & 1u) != 0 && ! reader.skip (1)))
+            break;
     }
     error = "a RIFF RMID file without a complete data chunk";
     return false;
