@@ -26,7 +26,10 @@ Colour woodAt (const ValueNoise& figure, const ValueNoise& fibre, int x, int y)
     auto t = 0.18f + 0.34f * wave * wave + 0.9f * (fibres - 0.5f) + 0.07f * (pores - 0.5f);
     t = juce::jlimit (0.0f, 1.0f, t);
     const Colour deep (0xff0f0806), mid (0xff26140d), warm (0xff3b2015);
-    return t < 0.55f ? mix (deep, mid, t / 0.55f) : mix (mid, warm, (t - 0.55f) / 0.45f);
+    const auto colour = t < 0.55f ? mix (deep, mid, t / 0.55f) : mix (mid, warm, (t - 0.55f) / 0.45f);
+    // Broad, faint changes of tone across the veneer, as no two leaves of it are alike.
+    const auto tone = 0.85f + 0.3f * figure.fractal (fx * 0.0018f + 90.0f, fy * 0.005f + 30.0f, 2);
+    return colour.withMultipliedBrightness (tone);
 }
 
 /** Dark anodised metal brushed along x. */
@@ -221,7 +224,7 @@ void drawDrawbars (juce::Graphics& g, const Faces& faces, float centreX, float t
 void drawFelt (juce::Graphics& g, const Rect& area)
 {
     // The red felt strip of a key slip, where the keys begin below the board.
-    g.setColour (Colour (0xff4a0f0e));
+    g.setColour (Colour (0xff5a1513));
     g.fillRect (area);
     juce::Random random (91);
     for (int i = 0; i < 1600; ++i)
@@ -272,8 +275,8 @@ juce::Image organBoard (const Faces& faces)
     g.setColour (Colour (0xffa88658).withAlpha (0.55f));
     g.strokePath (inlay, juce::PathStrokeType (1.4f));
 
-    drawNamePlate (g, faces, { 400.0f, 180.0f });
-    drawDrawbars (g, faces, 400.0f, 300.0f);
+    drawNamePlate (g, faces, { 400.0f, 194.0f });
+    drawDrawbars (g, faces, 400.0f, 314.0f);
     drawFelt (g, Rect (0.0f, 514.0f, (float)width, 10.0f));
 
     // The fascia: dark instrument panel across the top, edged with a chrome trim that casts a
@@ -485,7 +488,9 @@ juce::Image vendorLogo (const Faces& faces)
         const auto x = left + (float)i * (pipeWidth + gap);
         const auto top = rail - foot - heights[i];
         pipes.addRoundedRectangle (x, top, pipeWidth, heights[i], 1.5f, 1.5f, true, true, false, false);
-        pipes.addRectangle (x + 2.0f, rail - foot - 6.0f, pipeWidth - 4.0f, 2.5f); // the mouth
+        // The mouth: a slit under an arched upper lip.
+        pipes.addRoundedRectangle (x + 2.0f, rail - foot - 6.5f, pipeWidth - 4.0f, 3.0f, 1.5f, 1.5f, true, true, false,
+                                   false);
         pipes.startNewSubPath (x, rail - foot);
         pipes.lineTo (x + pipeWidth, rail - foot);
         pipes.lineTo (x + pipeWidth * 0.5f + 1.2f, rail);
