@@ -23,7 +23,10 @@ Colour woodAt (const ValueNoise& figure, const ValueNoise& fibre, int x, int y)
     const auto wave = 0.5f + 0.5f * std::sin ((fy + warp) * 0.23f + 3.0f * figure.at (fx * 0.006f + 40.0f, fy * 0.03f));
     const auto fibres = fibre.fractal (fx * 0.0045f, fy * 0.55f, 3);
     const auto pores = grain (x, y, 7);
-    auto t = 0.18f + 0.34f * wave * wave + 0.9f * (fibres - 0.5f) + 0.07f * (pores - 0.5f);
+    // Open pores: short dark dashes along the grain.
+    const auto pore = fibre.at (fx * 0.09f + 13.0f, fy + 7.0f);
+    const auto poreDepth = pore > 0.8f ? (pore - 0.8f) * 1.6f : 0.0f;
+    auto t = 0.18f + 0.34f * wave * wave + 0.9f * (fibres - 0.5f) + 0.07f * (pores - 0.5f) - poreDepth;
     t = juce::jlimit (0.0f, 1.0f, t);
     const Colour deep (0xff0f0806), mid (0xff26140d), warm (0xff3b2015);
     const auto colour = t < 0.55f ? mix (deep, mid, t / 0.55f) : mix (mid, warm, (t - 0.55f) / 0.45f);
