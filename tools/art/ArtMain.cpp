@@ -122,7 +122,7 @@ int main (int argc, char** argv)
     const Faces roboto{ faces[0], faces[1] };
 
     files.push_back ({ "organ-board.png", pngOf (organBoard (roboto)) });
-    files.push_back ({ "effect-panel.png", pngOf (effectPanel (roboto)) });
+    files.push_back ({ "effect-panel.png", pngOf (effectPanel()) });
     files.push_back ({ "fader-thumb.png", pngOf (faderThumb()) });
     files.push_back ({ "switch-on.png", pngOf (switchPicture (true)) });
     files.push_back ({ "switch-off.png", pngOf (switchPicture (false)) });

@@ -64,7 +64,7 @@ void recess (juce::Graphics& g, Rect area, float corner, Colour top, Colour bott
     g.drawLine (area.getX() + corner, area.getBottom() + 0.5f, area.getRight() - corner, area.getBottom() + 0.5f, 1.0f);
 }
 
-void drawFaderBed (juce::Graphics& g, const Faces& faces, float left)
+void drawFaderBed (juce::Graphics& g, float left)
 {
     const Rect plate (left - 14.0f, 5.0f, faderWidth + 28.0f, 53.0f);
     recess (g, plate, 6.0f, Colour (0xff1d1a18), Colour (0xff34302d));
@@ -89,7 +89,6 @@ void drawFaderBed (juce::Graphics& g, const Faces& faces, float left)
         g.setColour (Colour (0xffb9b2aa).withAlpha (major ? 0.75f : 0.45f));
         g.fillRect (x, trackY + 10.0f, 1.0f, major ? 5.0f : 3.0f);
     }
-    juce::ignoreUnused (faces);
 
     screw (g, { left - 7.0f, 31.5f }, 3.4f, 0.3f + left * 0.01f);
     screw (g, { left + faderWidth + 7.0f, 31.5f }, 3.4f, 1.1f + left * 0.013f);
@@ -296,14 +295,13 @@ juce::Image organBoard (const Faces& faces)
     g.fillRect (0.0f, fasciaHeight - 1.0f, (float)width, 3.0f);
 
     for (auto left : faderLefts)
-        drawFaderBed (g, faces, (float)left);
+        drawFaderBed (g, (float)left);
     drawPilotLamp (g, { 400.0f, 31.0f });
 
-    juce::ignoreUnused (board);
     return image;
 }
 
-juce::Image effectPanel (const Faces& faces)
+juce::Image effectPanel()
 {
     constexpr int width = 900, height = 555;
     juce::Image image (juce::Image::ARGB, width, height, true);
@@ -361,7 +359,6 @@ juce::Image effectPanel (const Faces& faces)
         screw (g, { x0 + 11.5f, 512.5f }, 4.2f, angle + 0.9f);
         screw (g, { x0 + 188.5f, 512.5f }, 4.2f, angle + 0.2f);
     }
-    juce::ignoreUnused (faces);
     return image;
 }
 

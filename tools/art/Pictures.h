@@ -9,7 +9,7 @@ namespace velmarin::art
 juce::Image organBoard (const Faces& faces);
 
 /** The "Effect" page panel, 900 x 555: light brushed aluminium for the four effect strips. */
-juce::Image effectPanel (const Faces& faces);
+juce::Image effectPanel();
 
 /** The fader cap, 12 x 24. */
 juce::Image faderThumb();
