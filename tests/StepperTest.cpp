@@ -46,15 +46,15 @@ void typeAndCommit (juce::Label& label, const juce::String& text)
     pumpMessagesUntil ([&] { return ! label.isBeingEdited(); });
 }
 
-/** A stepper button drawn by its look at 200 x 200 on the editor's background. */
-juce::Image drawStepperButton (const juce::String& text)
+/** A stepper button drawn by its look, size x size, on the editor's background. */
+juce::Image drawStepperButton (const juce::String& text, int size = 200)
 {
     PlusMoinsLandF look;
     juce::TextButton button (text);
     button.setButtonText (text);
     button.setLookAndFeel (&look);
-    button.setBounds (0, 0, 200, 200);
-    juce::Image image (juce::Image::ARGB, 200, 200, true);
+    button.setBounds (0, 0, size, size);
+    juce::Image image (juce::Image::ARGB, size, size, true);
     {
         juce::Graphics g (image);
         g.fillAll (ui::colours::background);
@@ -196,8 +196,7 @@ TEST_F (StepperTest, PollingLeavesTheLabelAloneWhileItIsBeingEdited)
 }
 TEST_F (StepperTest, IconsShowTheirSignWhiteThroughTheHole)
 {
-    if (! iconsCompiledIn())
-        GTEST_SKIP() << "the stepper icons are not compiled in";
+    ASSERT_TRUE (iconsCompiledIn());
 
     // Points worked out from the icon outlines, each stretched to 200 x 200.
     struct Case
@@ -218,5 +217,12 @@ TEST_F (StepperTest, IconsShowTheirSignWhiteThroughTheHole)
         EXPECT_EQ (image.getPixelAt (c.inArrow.x, c.inArrow.y).getARGB(), ui::colours::darkAccent.getARGB()) << c.text;
         EXPECT_EQ (image.getPixelAt (c.outside.x, c.outside.y).getARGB(), ui::colours::background.getARGB()) << c.text;
     }
+
+    // At the panel's 20 x 20 the plus sign's bars are about a pixel wide; where they cross, the
+    // pixel is almost all hole and shows the white behind it, not the background.
+    const auto small = drawStepperButton ("+", 20);
+    writeSnapshot (small, "stepper-plus-20");
+    EXPECT_GT (small.getPixelAt (6, 10).getBrightness(), 0.8f);
+    EXPECT_EQ (small.getPixelAt (3, 12).getARGB(), ui::colours::darkAccent.getARGB());
 }
 } // namespace velmarin::test

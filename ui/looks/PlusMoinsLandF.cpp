@@ -16,14 +16,6 @@ void PlusMoinsLandF::drawButtonText (juce::Graphics& g, juce::TextButton& button
     const int w = button.getWidth();
     const int h = button.getHeight();
 
-    if (icon.isEmpty())
-    {
-        // Without the compiled-in icon the sign itself keeps the button usable.
-        g.setColour (shouldDrawButtonAsHighlighted ? colours::accentOver : colours::text);
-        g.drawText (plus ? "+" : "-", 0, 0, w, h, juce::Justification::centred, false);
-        return;
-    }
-
     // White behind the sign's hole only: the rectangle is placed on the icon's proportions and
     // follows the button's width, the icon is stretched over it.
     g.setColour (colours::text);
