@@ -46,8 +46,9 @@ void typeAndCommit (juce::Label& label, const juce::String& text)
     pumpMessagesUntil ([&] { return ! label.isBeingEdited(); });
 }
 
-/** A stepper button drawn by its look, size x size, on the editor's background. */
-juce::Image drawStepperButton (const juce::String& text, int size = 200)
+/** A stepper button drawn by its look, size x size, on the editor's background; highlighted as
+    under the mouse when asked. */
+juce::Image drawStepperButton (const juce::String& text, int size = 200, bool highlighted = false)
 {
     PlusMoinsLandF look;
     juce::TextButton button (text);
@@ -58,7 +59,7 @@ juce::Image drawStepperButton (const juce::String& text, int size = 200)
     {
         juce::Graphics g (image);
         g.fillAll (ui::colours::background);
-        button.paintEntireComponent (g, false);
+        look.drawButtonText (g, button, highlighted, false);
     }
     button.setLookAndFeel (nullptr);
     return image;
@@ -202,19 +203,22 @@ TEST_F (StepperTest, IconsShowTheirSignWhiteThroughTheHole)
     struct Case
     {
         const char* text;
+        bool highlighted;
         juce::Point<int> inSign, inArrow, outside;
+        juce::uint32 arrow;
     } cases[] = {
-        { "+", { 60, 100 }, { 30, 120 }, { 190, 20 } },
-        { "-", { 130, 100 }, { 60, 100 }, { 10, 20 } },
-        { "anything else", { 130, 100 }, { 60, 100 }, { 10, 20 } }, // drawn as "-"
+        { "+", false, { 60, 100 }, { 30, 120 }, { 190, 20 }, 0xff271813 },
+        { "-", false, { 130, 100 }, { 60, 100 }, { 10, 20 }, 0xff271813 },
+        { "anything else", false, { 130, 100 }, { 60, 100 }, { 10, 20 }, 0xff271813 }, // drawn as "-"
+        { "+", true, { 60, 100 }, { 30, 120 }, { 190, 20 }, 0xff645a56 },              // under the mouse
     };
     for (const auto& c : cases)
     {
-        const auto image = drawStepperButton (c.text);
-        if (juce::String (c.text) == "+")
+        const auto image = drawStepperButton (c.text, 200, c.highlighted);
+        if (juce::String (c.text) == "+" && ! c.highlighted)
             writeSnapshot (image, "stepper-plus-200");
         EXPECT_EQ (image.getPixelAt (c.inSign.x, c.inSign.y).getARGB(), ui::colours::text.getARGB()) << c.text;
-        EXPECT_EQ (image.getPixelAt (c.inArrow.x, c.inArrow.y).getARGB(), ui::colours::darkAccent.getARGB()) << c.text;
+        EXPECT_EQ (image.getPixelAt (c.inArrow.x, c.inArrow.y).getARGB(), c.arrow) << c.text;
         EXPECT_EQ (image.getPixelAt (c.outside.x, c.outside.y).getARGB(), ui::colours::background.getARGB()) << c.text;
     }
 
