@@ -5,6 +5,7 @@
 #include "HeadlessDesktop.h"
 #include "TestSupport.h"
 #include "ui/EditorConstants.h"
+#include "ui/looks/ADSRLandF.h"
 #include "ui/panels/ComponentADSR.h"
 
 #include <array>
@@ -228,5 +229,33 @@ TEST_F (EnvelopePanelTest, FullBarIsDarkToTheTopAndEmptyBarShowsTheBackground)
     EXPECT_TRUE (whiteIn ({ 60, 0, 160, 30 }));
     for (int k = 0; k < 4; ++k)
         EXPECT_TRUE (whiteIn ({ k * 72, 190, 62, 30 })) << "letter of column " << k;
+}
+
+TEST_F (GuiTest, EnvelopeResetPlateReadsResetAndLightensUnderTheMouse)
+{
+    ADSRLandF look;
+    juce::TextButton button ("Reset to default");
+    button.setBounds (0, 0, 50, 20);
+    for (const bool highlighted : { false, true })
+    {
+        juce::Image image (juce::Image::ARGB, 50, 20, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (ui::colours::background);
+            look.drawButtonText (g, button, highlighted, false);
+        }
+        const auto plate = highlighted ? 0xff645a56u : 0xff271813u;
+        EXPECT_EQ (image.getPixelAt (3, 10).getARGB(), plate) << highlighted;
+        // Curved corners: the very corner pixel keeps the background.
+        EXPECT_EQ (image.getPixelAt (0, 0).getARGB(), ui::colours::background.getARGB()) << highlighted;
+        // White text in the middle, short enough ("Reset") to leave both ends of the plate bare.
+        int whitePixels = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 50; ++x)
+                whitePixels += image.getPixelAt (x, y).getBrightness() > 0.9f ? 1 : 0;
+        EXPECT_GT (whitePixels, 10) << highlighted;
+        for (int y = 2; y < 18; ++y)
+            EXPECT_EQ (image.getPixelAt (2, y).getARGB(), plate) << highlighted << " row " << y;
+    }
 }
 } // namespace velmarin::test
