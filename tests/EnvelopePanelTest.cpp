@@ -231,7 +231,9 @@ TEST_F (EnvelopePanelTest, FullBarIsDarkToTheTopAndEmptyBarShowsTheBackground)
         EXPECT_TRUE (whiteIn ({ k * 72, 190, 62, 30 })) << "letter of column " << k;
 }
 
-TEST_F (GuiTest, EnvelopeResetPlateReadsResetAndLightensUnderTheMouse)
+using EnvelopeLookTest = GuiTest;
+
+TEST_F (EnvelopeLookTest, ResetPlateReadsResetAndLightensUnderTheMouse)
 {
     ADSRLandF look;
     juce::TextButton button ("Reset to default");
