@@ -11,7 +11,7 @@
 namespace velmarin::test
 {
 /** For tests of the editor and its panels: a message manager on the test's thread, no display
-    (the tests run with DISPLAY unset and paint into images). */
+    (the tests run with a DISPLAY that names no server, and paint into images). */
 class GuiTest : public ::testing::Test
 {
 protected:

@@ -13,16 +13,16 @@ namespace velmarin::test
     events enter through that peer as they would from the platform, so the component under the
     mouse, hovering, pressing and dragging are JUCE's real state and
     Component::isMouseOverOrDragging answers as on screen; and the repaints the component asks of
-    its window are counted. Positions are in the component's coordinates. For tests that run with
-    DISPLAY unset. Message thread. */
+    its window are counted. Positions are in the component's coordinates. For tests that run without
+    an X server. Message thread. */
 class HeadlessDesktop
 {
 public:
     explicit HeadlessDesktop (juce::Component& content) : host (content)
     {
         // A cursor other than the normal one makes JUCE set it on the peer's native window, and
-        // there is none: with an X server on :0 (where JUCE goes when DISPLAY is empty) that call
-        // fails and Xlib ends the process. So every component shows the normal cursor while it is
+        // there is none: should the test process reach an X server after all, that call fails
+        // and Xlib ends the process. So every component shows the normal cursor while it is
         // here, set before any mouse event reaches the peer, and gets its own back afterwards.
         keepCursors (content);
         host.addToDesktop (0);
