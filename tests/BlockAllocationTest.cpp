@@ -1,10 +1,12 @@
 // The audio thread's work allocates nothing: notes, voices, effects and output over busy play.
 #include "AllocationCounter.h"
+#include "EngineTestAccess.h"
 #include "TestSampleBanks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::ScopedAllocationCount;
 using velmarin::test::setParameter;
@@ -36,15 +38,16 @@ TEST (BlockAllocation, BusyPlayAllocatesNothing)
         // Both pools past the stealing mark, then full, with releases and the pool-wide actions.
         for (int k = 0; k < 8; ++k)
         {
-            processor->handleNote (k % 2, 30 + (round * 8 + k) % 90, 20 + k * 10);
-            processor->handleNote (k % 2, 30 + (round * 5 + k) % 90, 0);
+            const auto pool = k % 2 == 0 ? VoicePool::melody : VoicePool::chord;
+            EngineTestAccess::playInPool (*processor, pool, 30 + (round * 8 + k) % 90, 20 + k * 10);
+            EngineTestAccess::playInPool (*processor, pool, 30 + (round * 5 + k) % 90, 0);
         }
-        processor->pitchBend = static_cast<float> (round % 11) / 10.0f;
         if (round % 13 == 12)
-            processor->fastReleaseAllVoices();
+            EngineTestAccess::fastReleaseAllVoices (*processor);
         if (round % 17 == 16)
-            processor->releaseAllVoices();
+            EngineTestAccess::releaseAllVoices (*processor);
 
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (round % 11) * 1638), 0);
         midi.addEvent (juce::MidiMessage::noteOn (1, 60 + round % 12, 0.8f), 0);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, round % 7 < 4 ? 127 : 0), 3);
         midi.addEvent (juce::MidiMessage::noteOff (1, 60 + round % 12), 5);
@@ -57,6 +60,7 @@ TEST (BlockAllocation, BusyPlayAllocatesNothing)
     EXPECT_EQ (allocations, 0);
     int sounding = 0;
     for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
-        sounding += int (processor->melodyVoices[k].active) + int (processor->chordVoices[k].active);
+        sounding += int (velmarin::test::melodyVoice (*processor, k).active) +
+                    int (velmarin::test::chordVoice (*processor, k).active);
     EXPECT_GT (sounding, 50);
 }

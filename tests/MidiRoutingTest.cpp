@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "EngineTestAccess.h"
 #include "EngineText.h"
 #include "ScratchHome.h"
 #include "TestSupport.h"
@@ -9,6 +10,7 @@
 #include <optional>
 #include <random>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::notesText;
 using velmarin::test::poolText;
@@ -281,25 +283,25 @@ protected:
 TEST_P (MidiRouting, Scenario)
 {
     const auto& s = GetParam();
-    auto& entries = processor->midiMap.entries;
+    auto& entries = EngineTestAccess::midiMap (*processor).entries;
     ASSERT_EQ (entries.size(), 29);
     for (auto it = s.mapFirst.rbegin(); it != s.mapFirst.rend(); ++it)
         entries.insert (0, new MidiMapEntry (*it));
 
     run (s.steps);
 
-    EXPECT_EQ (poolText (processor->melodyVoices), s.melody);
-    EXPECT_EQ (poolText (processor->chordVoices), s.chords);
-    EXPECT_EQ (notesText (processor->heldChordNotes), s.held);
+    EXPECT_EQ (poolText (*processor, VoicePool::melody), s.melody);
+    EXPECT_EQ (poolText (*processor, VoicePool::chord), s.chords);
+    EXPECT_EQ (velmarin::test::heldChordNotesText (*processor), s.held);
     for (const auto& expected : s.parameters)
         EXPECT_NEAR (plainValue (expected.id), expected.value, 1e-5f) << expected.id;
     if (s.sustain.has_value())
     {
-        EXPECT_EQ (processor->sustainPedal, *s.sustain);
+        EXPECT_EQ (EngineView (*processor).sustainPedal(), *s.sustain);
     }
     if (s.bend.has_value())
     {
-        EXPECT_EQ (processor->pitchBend, *s.bend);
+        EXPECT_EQ (EngineView (*processor).pitchBend(), *s.bend);
     }
     if (s.splitLearnAfter.has_value())
     {
@@ -307,7 +309,7 @@ TEST_P (MidiRouting, Scenario)
     }
     if (s.chordVelocity.has_value())
     {
-        EXPECT_EQ (processor->chordVelocity, *s.chordVelocity);
+        EXPECT_EQ (EngineView (*processor).chordVelocity(), *s.chordVelocity);
     }
 }
 
@@ -329,7 +331,7 @@ TEST (MidiRoutingRealtime, BusyMidiAllocatesNothing)
 
     velmarin::test::ScratchHome home;
     auto processor = makeProcessor();
-    processor->midiMap.entries.insert (0, new MidiMapEntry{ 1, 21 });
+    EngineTestAccess::midiMap (*processor).entries.insert (0, new MidiMapEntry{ 1, 21 });
 
     // Both sections, controllers through the map, bend, pedal, program changes, split learning,
     // panics, and far more unanswered chord notes than the held list has room for.
@@ -388,7 +390,7 @@ TEST (MidiRoutingRealtime, BusyMidiAllocatesNothing)
             processor->processBlock (audio, blocks[b]);
             allocations += count.count();
         }
-        mostHeld = std::max (mostHeld, processor->heldChordNotes.size());
+        mostHeld = std::max (mostHeld, EngineView (*processor).numHeldChordNotes());
     }
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (mostHeld, velmarin::limits::heldChordNotesReserve);

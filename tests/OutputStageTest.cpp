@@ -1,4 +1,5 @@
 // The last stages of a block: master volume, tremolo and the copy into the output channels.
+#include "EngineTestAccess.h"
 #include "TestSampleBanks.h"
 #include "TestSupport.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
 using velmarin::test::setParameter;
@@ -22,8 +24,8 @@ std::unique_ptr<OstrelAudioProcessor> makePlayingProcessor (float volume = 0.75f
     auto processor = makeProcessor (rate, blockSize);
     TestSampleBanks::fill (*processor);
     setParameter (*processor, "MAIN_mainout", volume);
-    processor->handleNote (0, 69, 100);
-    processor->handleNote (1, 57, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::chord, 57, 100);
     return processor;
 }
 
@@ -86,7 +88,7 @@ TEST (OutputVolume, ThreeQuartersIsExactlyUnity)
     auto processor = makeProcessor (48000.0, blockSize);
     TestSampleBanks::fillSteady (*processor, 20000);
     setParameter (*processor, "MAIN_mainout", 0.75f);
-    processor->handleNote (0, 69, 127);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
 
     // 20000 x gain 0.5 x level 1, scaled, and nothing else.
     const auto out = runBlock (*processor, blockSize);
@@ -132,7 +134,7 @@ TEST_P (Tremolo, ShapesEachSampleByItsPhase)
         ASSERT_EQ (out[0][i], static_cast<float> (reference[0][i] * gains.a[i])) << i;
         ASSERT_EQ (out[1][i], static_cast<float> (reference[1][i] * gains.b[i])) << i;
     }
-    EXPECT_EQ (shaped->tremoloPhase, gains.phase);
+    EXPECT_EQ (EngineView (*shaped).tremoloPhase(), gains.phase);
 
     // What a listener hears: the measured gain swings between 1 - depth and 1, and in stereo the
     // two channels swing against each other.
@@ -167,7 +169,7 @@ TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
     setParameter (*processor, "MAIN_mainout", 0.75f);
     setParameter (*processor, "TREM_tremon", 1.0f);
     setParameter (*processor, "TREM_tremapm", 1.0f);
-    processor->handleNote (0, 69, 127);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
 
     const auto out = runBlock (*processor, 1);
 
@@ -180,7 +182,7 @@ TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
 TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 {
     auto plain = makePlayingProcessor(), off = makePlayingProcessor(), still = makePlayingProcessor();
-    off->tremoloPhase = 0.3;
+    EngineTestAccess::setTremoloPhase (*off, 0.3);
     setParameter (*still, "TREM_tremon", 1.0f);
     setParameter (*still, "TREM_tremapm", 0.0f);
 
@@ -188,8 +190,9 @@ TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 
     EXPECT_EQ (outOff, reference);
     EXPECT_EQ (outStill, reference);
-    EXPECT_EQ (off->tremoloPhase, 0.3);
-    EXPECT_EQ (still->tremoloPhase, TremoloGains (0.0, 3.0, 48000.0, 0.0, false, blockSize * numBlocks).phase);
+    EXPECT_EQ (EngineView (*off).tremoloPhase(), 0.3);
+    EXPECT_EQ (EngineView (*still).tremoloPhase(),
+               TremoloGains (0.0, 3.0, 48000.0, 0.0, false, blockSize * numBlocks).phase);
 }
 
 TEST (Tremolo, PhaseWrapsOnlyAboveOne)
@@ -197,12 +200,12 @@ TEST (Tremolo, PhaseWrapsOnlyAboveOne)
     auto processor = makePlayingProcessor();
     setParameter (*processor, "TREM_tremon", 1.0f);
     const double increment = static_cast<float> (processor->TREM_tremspeed->get() / 48000.0);
-    processor->tremoloPhase = 1.0 - increment;
+    EngineTestAccess::setTremoloPhase (*processor, 1.0 - increment);
 
     runBlock (*processor, 1);
-    EXPECT_EQ (processor->tremoloPhase, 1.0);
+    EXPECT_EQ (EngineView (*processor).tremoloPhase(), 1.0);
     runBlock (*processor, 1);
-    EXPECT_EQ (processor->tremoloPhase, increment);
+    EXPECT_EQ (EngineView (*processor).tremoloPhase(), increment);
 }
 
 namespace
@@ -215,7 +218,7 @@ juce::AudioBuffer<float> runWithChannels (int inputs, int outputs, int bufferCha
     processor->setPlayConfigDetails (inputs, outputs, 48000.0, blockSize);
     processor->prepareToPlay (48000.0, blockSize);
     TestSampleBanks::fill (*processor);
-    processor->handleNote (0, 69, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 100);
     juce::AudioBuffer<float> buffer (bufferChannels, blockSize);
     for (int c = 0; c < bufferChannels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), fill, blockSize);

@@ -1,6 +1,7 @@
 // Block processing neither touches the heap nor waits for another thread, over long random
 // streams of MIDI with every effect on, whatever the message thread does meanwhile.
 #include "AllocationCounter.h"
+#include "EngineTestAccess.h"
 #include "LockCounter.h"
 #include "TestSupport.h"
 
@@ -284,10 +285,10 @@ TEST (AudioThreadNews, ListenersHearOfMidiParameterWritesOffTheAudioThread)
 
     EXPECT_EQ (processor->MAIN_mainout->get(), 0.5f); // 64 / 127 on the 0.01 grid, stored at once
     EXPECT_TRUE (log.calls.empty());                  // told later
-    processor->deliverAudioThreadNews();
+    velmarin::test::EngineTestAccess::deliverAudioThreadNews (*processor);
     ASSERT_EQ (log.calls.size(), 1u);
     EXPECT_EQ (log.calls[0], std::make_pair (0, 0.5f));
-    processor->deliverAudioThreadNews();
+    velmarin::test::EngineTestAccess::deliverAudioThreadNews (*processor);
     EXPECT_EQ (log.calls.size(), 1u);
     processor->MAIN_mainout->removeListener (&log);
 }

@@ -298,8 +298,8 @@ TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
                 midi.addEvent (events[next].second, 0);
             velmarin::test::runBlock (*processor, block, midi);
         }
-        EXPECT_EQ (velmarin::test::soundingText (processor->melodyVoices), moment.melody) << moment.seconds;
-        EXPECT_EQ (velmarin::test::soundingText (processor->chordVoices), moment.chords) << moment.seconds;
+        EXPECT_EQ (velmarin::test::soundingText (*processor, VoicePool::melody), moment.melody) << moment.seconds;
+        EXPECT_EQ (velmarin::test::soundingText (*processor, VoicePool::chord), moment.chords) << moment.seconds;
     }
 
     const auto out = folder.getChildFile ("melody-and-chords.wav");
@@ -313,7 +313,7 @@ TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
 
 TEST_F (RenderTool, WavHoldsTheMelodyAndChordPitches)
 {
-    if (velmarin::test::makeProcessor()->sampleCounts[0] == 0)
+    if (EngineView (*velmarin::test::makeProcessor()).sampleCount (0) == 0)
         GTEST_SKIP() << "the compiled-in sample banks are still placeholders: nothing can sound yet";
 
     const auto midiFile = folder.getChildFile ("melody-and-chords.mid");

@@ -2,6 +2,7 @@
 // build, where any unordered access between the two is reported, and useful in every build for
 // the final state it checks.
 #include "AudioThread.h"
+#include "EngineTestAccess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <random>
 #include <thread>
 
+using velmarin::test::EngineTestAccess;
 namespace
 {
 juce::MemoryBlock stateOf (OstrelAudioProcessor& processor)
@@ -88,7 +90,7 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     waitForBlocks (3);
     audio.stop();
 
-    EXPECT_EQ (processor->handOver.pendingRequests(), 0u);
+    EXPECT_EQ (EngineTestAccess::handOver (*processor).pendingRequests(), 0u);
     EXPECT_TRUE (processor->splitLearn.load());
     const auto& parameters = processor->getParameters();
     for (int i = 1; i < parameters.size(); ++i)
@@ -96,13 +98,14 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     EXPECT_EQ (processor->MAIN_mainout->get(), 0.25f);
 
     // The panic came after the load: every voice of both pools in fast release, none sounding.
-    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
-        for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
+    const EngineView view (*processor);
+    for (const auto pool : { VoicePool::melody, VoicePool::chord })
+        for (int k = 0; k < EngineView::voicesPerPool; ++k)
         {
-            EXPECT_FALSE (pool[k].active) << k;
-            EXPECT_EQ (pool[k].stage, 3u) << k;
-            EXPECT_TRUE (pool[k].fastRelease) << k;
+            EXPECT_FALSE (view.voice (pool, k).active) << k;
+            EXPECT_EQ (view.voice (pool, k).stage, EnvelopeStage::release) << k;
+            EXPECT_TRUE (view.voice (pool, k).fastRelease) << k;
         }
-    EXPECT_TRUE (processor->heldChordNotes.isEmpty());
-    EXPECT_FALSE (processor->sustainPedal);
+    EXPECT_EQ (view.numHeldChordNotes(), 0);
+    EXPECT_FALSE (EngineView (*processor).sustainPedal());
 }
