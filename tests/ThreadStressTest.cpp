@@ -3,13 +3,13 @@
 // the final state it checks.
 #include "AudioThread.h"
 #include "EngineTestAccess.h"
+#include "RandomMidi.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <thread>
 
 using velmarin::test::EngineTestAccess;
@@ -48,18 +48,10 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     std::atomic<bool> quiet{ false };
     velmarin::test::AudioThread audio (
         *processor,
-        [&quiet, random = std::mt19937 (99)] (juce::MidiBuffer& midi) mutable
+        [&quiet, random = velmarin::test::RandomMidi (99, { 3, 0, 127, 3, true })] (juce::MidiBuffer& midi) mutable
         {
-            for (int i = 0; i < 3 && ! quiet; ++i)
-            {
-                const auto channel = 1 + static_cast<int> (random() % 3);
-                const auto note = static_cast<int> (random() % 128);
-                if (random() % 2 == 0)
-                    midi.addEvent (
-                        juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random() % 127)), i);
-                else
-                    midi.addEvent (juce::MidiMessage::noteOff (channel, note), i);
-            }
+            if (! quiet)
+                random.fill (midi, 64);
         });
     const auto waitForBlocks = [&audio] (int n)
     {
