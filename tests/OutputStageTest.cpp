@@ -70,15 +70,31 @@ class OutputVolume : public ::testing::TestWithParam<float>
 
 TEST_P (OutputVolume, ScalesBothChannelsByTheDecibelGain)
 {
+    // The volume runs from -30 dB at 0 to +10 dB at 1, linear in decibels: 0.75 is 0 dB, the
+    // level of the same play with the volume out of the picture (ThreeQuartersIsExactlyUnity).
+    const double volume = GetParam();
+    const double expectedDecibels = -30.0 + 40.0 * volume;
+    const double expectedGain = std::pow (10.0, expectedDecibels / 20.0);
     auto unity = makePlayingProcessor (0.75f), scaled = makePlayingProcessor (GetParam());
-    const float volume = scaled->MAIN_mainout->get();
-    const float gain = std::pow (10.0f, (volume * 40.0f - 30.0f) * 0.05f);
-    EXPECT_NEAR (20.0 * std::log10 (gain), volume * 40.0 - 30.0, 1e-4);
 
     const auto reference = render (*unity), out = render (*scaled);
     for (int c = 0; c < 2; ++c)
+    {
+        // The measured level against the level worked out from decibels.
+        double outSquares = 0.0, referenceSquares = 0.0;
         for (std::size_t i = 0; i < out[c].size(); ++i)
-            ASSERT_EQ (out[c][i], reference[c][i] * gain) << "channel " << c << " at " << i;
+        {
+            outSquares += static_cast<double> (out[c][i]) * out[c][i];
+            referenceSquares += static_cast<double> (reference[c][i]) * reference[c][i];
+        }
+        ASSERT_GT (referenceSquares, 0.0);
+        EXPECT_NEAR (10.0 * std::log10 (outSquares / referenceSquares), expectedDecibels, 1e-4) << "channel " << c;
+
+        // And sample by sample, within single-precision rounding.
+        for (std::size_t i = 0; i < out[c].size(); ++i)
+            ASSERT_NEAR (out[c][i], reference[c][i] * expectedGain, std::abs (reference[c][i] * expectedGain) * 1e-6)
+                << "channel " << c << " at " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, OutputVolume, ::testing::Values (0.0f, 0.25f, 0.7f, 0.75f, 1.0f));
