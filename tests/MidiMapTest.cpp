@@ -1,4 +1,3 @@
-#include "EngineTestAccess.h"
 #include "ScratchHome.h"
 #include "TestSupport.h"
 
@@ -9,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using velmarin::test::EngineTestAccess;
 using velmarin::test::ScratchHome;
 
 namespace
@@ -195,7 +193,7 @@ TEST_P (MidiMapFile, LoadsCompletesAndWritesTheMap)
     }
 
     const auto processor = std::make_unique<OstrelAudioProcessor>();
-    EXPECT_EQ (entriesOf (EngineTestAccess::midiMap (*processor)), c.expected);
+    EXPECT_EQ (entriesOf (EngineView (*processor).midiMap()), c.expected);
 
     ASSERT_TRUE (file.existsAsFile());
     if (c.rewritten)
@@ -221,7 +219,7 @@ TEST (MidiMapFileSystem, AFolderInPlaceOfTheFileLeavesTheMapInMemory)
     ASSERT_TRUE (file.createDirectory());
 
     const auto processor = std::make_unique<OstrelAudioProcessor>();
-    EXPECT_EQ (entriesOf (EngineTestAccess::midiMap (*processor)), defaultEntries());
+    EXPECT_EQ (entriesOf (EngineView (*processor).midiMap()), defaultEntries());
     EXPECT_TRUE (file.isDirectory());
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
@@ -329,7 +327,7 @@ TEST_F (MidiMapControllers, TheEntryNearerTheStartWins)
         if (entry.second != 13 && entry.second != 14)
             entries.push_back (entry);
     build (entries);
-    ASSERT_EQ (EngineTestAccess::midiMap (*processor).entries.size(), numParameters);
+    ASSERT_EQ (EngineView (*processor).midiMap().entries.size(), numParameters);
 
     sendController (20, 64);
     const double expectedLow = 0.1778 + 0.01 * std::floor ((5.6234 - 0.1778) * 64.0 / 127.0 / 0.01 + 0.5);

@@ -1,4 +1,3 @@
-#include "EngineTestAccess.h"
 #include "SampleBankTestSupport.h"
 #include "TestSupport.h"
 
@@ -10,7 +9,6 @@
 #include <memory>
 
 using velmarin::test::DecodedBank;
-using velmarin::test::EngineTestAccess;
 
 namespace
 {
@@ -274,7 +272,7 @@ TEST_F (Recordings, PreparedProcessorHoldsBothBanks)
         for (int i = 0; i < 30; ++i)
         {
             const SampleDescriptor& expected = note (bank, i);
-            const SampleDescriptor& d = EngineTestAccess::sampleDescriptor (*processor, bank, i);
+            const SampleDescriptor& d = EngineView (*processor).sample (bank, i);
             EXPECT_EQ (d.rootNote, expected.rootNote);
             EXPECT_EQ (d.velocity, expected.velocity);
             EXPECT_EQ (d.looped, 1);
@@ -283,8 +281,7 @@ TEST_F (Recordings, PreparedProcessorHoldsBothBanks)
             EXPECT_EQ (d.inverseRate, expected.inverseRate);
             EXPECT_EQ (d.length, expected.length);
             EXPECT_EQ (d.secondData, nullptr);
-            ASSERT_EQ (d.data - EngineTestAccess::decodeArea (*processor, bank),
-                       expected.data - banks[bank]->area.data());
+            ASSERT_EQ (d.data - EngineView (*processor).decodeArea (bank), expected.data - banks[bank]->area.data());
             EXPECT_TRUE (std::equal (d.data, d.data + d.length, expected.data)) << "bank " << bank << " note " << i;
         }
     }

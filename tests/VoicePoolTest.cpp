@@ -72,8 +72,9 @@ TEST (VoicePool, NoteOnStartsTheLowestFreeVoiceFromItsSample)
     EngineTestAccess::playInPool (*processor, VoicePool::melody, 50, 0);
     runBlock (*processor, 48000); // voice 0 releases and frees
     ASSERT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
-    EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, 0).position[0] =
-        123.0; // stale fields are all rewritten
+    // Its fields are stale now; a new note rewrites them all.
+    ASSERT_GT (velmarin::test::melodyVoice (*processor, 0).position[0], 0.0);
+    ASSERT_GT (velmarin::test::melodyVoice (*processor, 0).age, 0u);
 
     EngineTestAccess::playInPool (*processor, VoicePool::melody, 70, 100);
 
@@ -89,7 +90,7 @@ TEST (VoicePool, NoteOnStartsTheLowestFreeVoiceFromItsSample)
     EXPECT_EQ (voice.loopGain, 1.0);
     for (int c = 0; c < 2; ++c)
     {
-        const auto& descriptor = EngineTestAccess::sampleDescriptor (*processor, c, expectedIndex);
+        const auto& descriptor = EngineView (*processor).sample (c, expectedIndex);
         EXPECT_EQ (voice.position[c], 0.0);
         EXPECT_EQ (voice.data[c], descriptor.data);
         EXPECT_EQ (voice.end[c], descriptor.data + TestSampleBanks::length[c] - 1);
@@ -123,9 +124,9 @@ TEST_P (VoicePoolSampleChoice, NearestInPitchThenVelocityLowestIndexOnTies)
     auto processor = makePlayingProcessor();
     EngineTestAccess::playInPool (*processor, VoicePool::melody, choice.note, choice.velocity);
     EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[0],
-               EngineTestAccess::sampleDescriptor (*processor, 0, choice.expectedIndex).data);
+               EngineView (*processor).sample (0, choice.expectedIndex).data);
     EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[1],
-               EngineTestAccess::sampleDescriptor (*processor, 1, choice.expectedIndex).data);
+               EngineView (*processor).sample (1, choice.expectedIndex).data);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, VoicePoolSampleChoice,
@@ -147,8 +148,7 @@ TEST (VoicePool, ACountOfZeroOrLessUsesTheFirstSample)
         auto processor = makePlayingProcessor();
         EngineTestAccess::setSampleCount (*processor, 0, count); // 0x8000 reads as -32768
         EngineTestAccess::playInPool (*processor, VoicePool::melody, 84, 90);
-        EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[0],
-                   EngineTestAccess::sampleDescriptor (*processor, 0, 0).data);
+        EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[0], EngineView (*processor).sample (0, 0).data);
         EXPECT_NEAR (velmarin::test::melodyVoice (*processor, 0).pitchRatio, 4.0 * 440.0 / 454.0, 1e-15);
     }
 }
@@ -190,9 +190,12 @@ TEST (VoicePool, NoteOffForASilentNoteChangesNothing)
 TEST (VoicePool, SameNoteMarksTheSoundingVoiceAndStartsAnother)
 {
     auto processor = makePlayingProcessor();
+    // A long decay, so the sounding voice is in it when the note comes again; any stage is kept.
+    setParameter (*processor, "ADSR_decay_high", 1.0f);
+    setParameter (*processor, "ADSR_sustain_high", 0.5f);
     EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
     runBlock (*processor, 100);
-    EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, 0).stage = EnvelopeStage::decay; // any stage is kept
+    ASSERT_EQ (velmarin::test::melodyVoice (*processor, 0).stage, EnvelopeStage::decay);
 
     EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 90);
 
@@ -231,8 +234,7 @@ TEST (VoicePool, EightyVoicesMarkNothing)
 {
     auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 80);
-    for (int k = 0; k < 80; ++k)
-        EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, k).age = 1000 + k;
+    runBlock (*processor, 1000); // every voice has an age to be marked by
 
     EngineTestAccess::playInPool (*processor, VoicePool::melody, 100, 64);
 
