@@ -5,8 +5,9 @@
 #include <cstdint>
 
 /** The per-sample amounts of the linear envelope for one set of envelope parameters, worked out
-    once so that the render loop and advanceEnvelope share the same arithmetic. Every amount is a
-    single-precision value that is added to or subtracted from the double level. */
+    once per block so that the voice kernel's runs and its sample-by-sample path share the same
+    arithmetic. Every amount is a single-precision value that is added to or subtracted from the
+    double level. */
 struct EnvelopeSteps
 {
     float attackTime = 0.0f; ///< exactly 0: the attack jumps to 1
