@@ -198,7 +198,14 @@ TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
 TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 {
     auto plain = makePlayingProcessor(), off = makePlayingProcessor(), still = makePlayingProcessor();
-    EngineTestAccess::setTremoloPhase (*off, 0.3);
+    // A first block: the tremolo of "off" runs in it (so its phase stands away from 0) and is then
+    // switched off; the other two play the same block without it.
+    setParameter (*off, "TREM_tremon", 1.0f);
+    for (auto* processor : { plain.get(), off.get(), still.get() })
+        runBlock (*processor, blockSize);
+    setParameter (*off, "TREM_tremon", 0.0f);
+    const double offPhase = EngineView (*off).tremoloPhase();
+    ASSERT_NE (offPhase, 0.0);
     setParameter (*still, "TREM_tremon", 1.0f);
     setParameter (*still, "TREM_tremapm", 0.0f);
 
@@ -206,7 +213,7 @@ TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 
     EXPECT_EQ (outOff, reference);
     EXPECT_EQ (outStill, reference);
-    EXPECT_EQ (EngineView (*off).tremoloPhase(), 0.3);
+    EXPECT_EQ (EngineView (*off).tremoloPhase(), offPhase);
     EXPECT_EQ (EngineView (*still).tremoloPhase(),
                TremoloGains (0.0, 3.0, 48000.0, 0.0, false, blockSize * numBlocks).phase);
 }

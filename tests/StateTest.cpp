@@ -1,4 +1,3 @@
-#include "EngineTestAccess.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 
 namespace
@@ -85,12 +83,19 @@ void disturbEngine (OstrelAudioProcessor& processor)
             midi.addEvent (juce::MidiMessage::noteOn (channel, note, 0.8f), 0);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
     velmarin::test::runBlock (processor, 0, midi);
-    EngineTestAccess::setTremoloPhase (processor, 0.25);
+
+    // One block with the tremolo on moves its phase; the switch goes back as it was.
+    auto* tremolo = processor.TREM_tremon;
+    const bool tremoloWasOn = tremolo->get();
+    *tremolo = true;
+    velmarin::test::runBlock (processor, 64);
+    *tremolo = tremoloWasOn;
 
     const EngineView view (processor);
     ASSERT_GT (view.numActiveVoices (VoicePool::melody), 0);
     ASSERT_GT (view.numActiveVoices (VoicePool::chord), 0);
     ASSERT_TRUE (view.sustainPedal());
+    ASSERT_NE (view.tremoloPhase(), 0.0);
 }
 
 bool engineWasReset (const OstrelAudioProcessor& processor)
