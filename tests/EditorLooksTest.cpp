@@ -70,35 +70,25 @@ TEST_F (TabBar, IconsAreStretchedOntoTheirSquaresAndTabsPastTheFifthHaveNone)
     const auto image = bar.createComponentSnapshot (bar.getLocalBounds());
     velmarin::test::writeSnapshot (image, "tab-bar-six-tabs");
 
-    // Front tab 0: a 26-unit square at (43, 12). Tab 1 (from x 87), behind: 23 at (44, 16).
-    // Tabs 2 to 4 are partly covered by their right neighbours, so only their left edges and
-    // heights are checked; tab 5 (from x 435) has its plate but no icon.
-    const auto icon = [&image] (int tabX, int visibleWidth) {
-        return boundsOfPixels (image, { tabX, 0, visibleWidth, 50 }, whitish);
-    };
+    // Front tab 0: its icon stretched onto a 26-unit square at (43, 12); tabs 1 to 4 (every 113
+    // pixels), behind: 23 at (44, 16) on their plates; tab 5 has its plate but no icon.
+    const auto icon = [&image] (int tab) { return boundsOfPixels (image, { tab * 113, 0, 112, 50 }, whitish); };
 
-    const auto front = icon (0, 112);
+    const auto front = icon (0);
     EXPECT_TRUE (juce::Rectangle<int> (43, 12, 26, 26).contains (front)) << front.toString();
     EXPECT_GE (front.getWidth(), 24);
     EXPECT_GE (front.getHeight(), 24);
 
-    const auto second = icon (112, 87); // what the front tab leaves visible of tab 1
-    EXPECT_TRUE (juce::Rectangle<int> (87 + 44, 16, 23, 23).contains (second)) << second.toString();
-    EXPECT_GE (second.getWidth(), 21);
-    EXPECT_GE (second.getHeight(), 21);
-
-    for (int i = 2; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i)
     {
-        const int x = i * 87;
-        const auto b = icon (x, 87);
-        EXPECT_LE (b.getX() - x, 44 + 2) << i;
-        EXPECT_GE (b.getX() - x, 44) << i;
-        EXPECT_TRUE (juce::Range<int> (16, 39).contains (b.getY())) << i;
+        const auto b = icon (i);
+        EXPECT_TRUE (juce::Rectangle<int> (i * 113 + 44, 16, 23, 23).contains (b)) << i << ": " << b.toString();
+        EXPECT_GE (b.getWidth(), 21) << i;
         EXPECT_GE (b.getHeight(), 21) << i;
     }
 
-    EXPECT_TRUE (icon (5 * 87, 112).isEmpty());
-    EXPECT_TRUE (isNear (image.getPixelAt (5 * 87 + 56, 25), juce::Colour (0xff3e3937)));
+    EXPECT_TRUE (icon (5).isEmpty());
+    EXPECT_TRUE (isNear (image.getPixelAt (5 * 113 + 56, 25), juce::Colour (0xff3e3937)));
 }
 
 //==============================================================================

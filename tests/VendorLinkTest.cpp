@@ -57,7 +57,7 @@ TEST_F (VendorLink, DrawsLogoAndCaptionAndAPlateOnlyUnderTheMouse)
     EXPECT_NEAR (captionBox.getCentreX(), 67, 3);
     EXPECT_GE (captionBox.getY(), 65);
     EXPECT_GE (captionBox.getBottom(), 75); // bottom-aligned: only the descent below the letters
-    if (velmarin::resources::bytes (velmarin::resources::Picture::vendorLogo).size > 0)
+    if (! velmarin::resources::drawable (velmarin::resources::Picture::vendorLogo)->getDrawableBounds().isEmpty())
     {
         const auto logo = boundsOfPixels (idle, { 0, 0, 135, 65 }, drawn);
         EXPECT_TRUE (juce::Rectangle<int> (21, 5, 92, 60).contains (logo)) << logo.toString();
