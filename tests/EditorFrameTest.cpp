@@ -6,6 +6,7 @@
 #include "ui/Resources.h"
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -145,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P (Sizes, CanvasTransform,
                                              CanvasCase{ 2200, 825, 1.0f, 550.0f, 0.0f },
                                              CanvasCase{ 1000, 1000, 1000.0f / 1100.0f, 0.0f, 125.0f },
                                              CanvasCase{ 300, 300, 0.4f, -70.0f, -15.0f },
-                                             CanvasCase{ 1650, 1000, 1000.0f / 825.0f, 158.5f, 0.0f }));
+                                             CanvasCase{ 1650, 1000, 1000.0f / 825.0f, 158.5f, 0.0f }),
+                          [] (const auto& info)
+                          { return std::to_string (info.param.width) + "x" + std::to_string (info.param.height); });
 
 TEST_F (EditorFrame, PanicSendsEveryVoiceIntoFastReleaseAtTheNextBlockAndKeepsTheKeysHeld)
 {

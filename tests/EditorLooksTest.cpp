@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -123,7 +124,8 @@ TEST_P (PanicIcon, FillsItsSquareInProportion)
 }
 
 INSTANTIATE_TEST_SUITE_P (Heights, PanicIcon,
-                          ::testing::Values (PanicCase{ 50, { 15, 8, 35, 35 } }, PanicCase{ 20, { 15, 3, 14, 14 } }));
+                          ::testing::Values (PanicCase{ 50, { 15, 8, 35, 35 } }, PanicCase{ 20, { 15, 3, 14, 14 } }),
+                          [] (const auto& info) { return "Height" + std::to_string (info.param.height); });
 
 TEST_F (Looks, EveryTextButtonShowsMidiPanicOnAPlateThatLightensUnderTheMouse)
 {
@@ -210,8 +212,9 @@ INSTANTIATE_TEST_SUITE_P (Values, PedalPlate,
                                              PedalCase{ 1.0, 22.0f, 78.0f, 27.475f, 10.0f, 90.0f, 106.525f, 10 },
                                              PedalCase{ 0.0, 10.0f, 90.0f, 27.475f, 22.0f, 78.0f, 106.525f, 0 },
                                              PedalCase{ 0.19, 12.28f, 87.72f, 24.8245f, 19.72f, 80.28f, 109.1755f, 1 },
-                                             PedalCase{ 0.99, 21.88f, 78.12f, 27.3355f, 10.12f, 89.88f, 106.6645f,
-                                                        9 }));
+                                             PedalCase{ 0.99, 21.88f, 78.12f, 27.3355f, 10.12f, 89.88f, 106.6645f, 9 }),
+                          [] (const auto& info)
+                          { return "Value" + std::to_string (static_cast<int> (info.param.value * 100)); });
 
 TEST_F (Looks, PedalShadowOfAValueThatIsNotANumberStaysPut)
 {
