@@ -2,8 +2,9 @@
 # The instrument's editor in the running app, as a player meets it: the window opens at the
 # editor's 1100 x 825 inside JUCE's own frame; a click on a key of the on-screen keyboard sounds
 # through the engine; a computer key plays its note and the keyboard draws it held; the window
-# resizes and the canvas scales with it. Screenshots for people go to SNAPSHOT_DIR. Skips (status
-# 77) where jackd or Xvfb cannot run.
+# resizes and the canvas scales with it; the wrapper's "Reset to default state" builds the editor
+# anew. Screenshots for people go to SNAPSHOT_DIR. Skips (status 77) where jackd or Xvfb cannot
+# run.
 # Usage: standalone_editor_smoke.sh PATH_TO_APP SNAPSHOT_DIR
 # shellcheck disable=SC2154 # X, Y, WIDTH, HEIGHT come from xdotool; peak_N from the recording's stats
 set -euo pipefail
@@ -72,7 +73,9 @@ xdotool mousemove $((left + 1040)) $((top + 584 + 200)) mousedown 1
 harness_record 1 "$HARNESS_DIR/click.wav"
 xdotool mouseup 1
 eval "$(harness_wav_stats "$HARNESS_DIR/click.wav")" || harness_fail "the recording is not finite"
-[ "$peak_1" != 0 ] && [ "$peak_2" != 0 ] || harness_fail "a click on a key made no sound"
+if [ "$peak_1" = 0 ] || [ "$peak_2" = 0 ]; then
+    harness_fail "a click on a key made no sound: peaks $peak_1, $peak_2"
+fi
 echo "a click on note 72 sounded with peaks $peak_1, $peak_2"
 
 # The click gave the keyboard the focus; "a" plays note 72 (mapping octave 6) and draws it held.
