@@ -72,6 +72,9 @@ expect_pixel "$HARNESS_DIR/opened" 182 800 eae8eb "white key"
 xdotool mousemove $((left + 1040)) $((top + 584 + 200)) mousedown 1
 harness_record 1 "$HARNESS_DIR/click.wav"
 xdotool mouseup 1
+sleep 0.3
+screenshot "$HARNESS_DIR/hover"
+expect_pixel "$HARNESS_DIR/hover" 1040 790 ebba7f "key under the mouse"
 eval "$(harness_wav_stats "$HARNESS_DIR/click.wav")" || harness_fail "the recording is not finite"
 if [ "$peak_1" = 0 ] || [ "$peak_2" = 0 ]; then
     harness_fail "a click on a key made no sound: peaks $peak_1, $peak_2"
