@@ -57,18 +57,19 @@ TEST_F (VendorLink, DrawsLogoAndCaptionAndAPlateOnlyUnderTheMouse)
     EXPECT_NEAR (captionBox.getCentreX(), 67, 3);
     EXPECT_GE (captionBox.getY(), 65);
     EXPECT_GE (captionBox.getBottom(), 75); // bottom-aligned: only the descent below the letters
-    if (! velmarin::resources::drawable (velmarin::resources::Picture::vendorLogo)->getDrawableBounds().isEmpty())
+    // The logo at its natural size, with its top-left corner at ((135 - 92) / 2, 5) = (21, 5).
+    juce::Image alone (juce::Image::ARGB, MyLink::logoWidth, MyLink::logoHeight, true);
     {
-        const auto logo = boundsOfPixels (idle, { 0, 0, 135, 65 }, drawn);
-        EXPECT_TRUE (juce::Rectangle<int> (21, 5, 92, 60).contains (logo)) << logo.toString();
-        EXPECT_GE (logo.getWidth(), 80);
-        // Drawn at 0.9 opacity: nothing of it is fully opaque.
-        EXPECT_TRUE (boundsOfPixels (idle, logo, [] (juce::Colour c) { return c.getAlpha() > 0xe8; }).isEmpty());
+        juce::Graphics g (alone);
+        velmarin::resources::drawable (velmarin::resources::Picture::vendorLogo)->drawAt (g, 0.0f, 0.0f, 1.0f);
     }
-    else
-    {
-        EXPECT_TRUE (boundsOfPixels (idle, { 0, 0, 135, 65 }, drawn).isEmpty());
-    }
+    auto expected = boundsOfPixels (alone, alone.getBounds(), drawn);
+    if (! expected.isEmpty())
+        expected.translate (21, 5);
+    const auto logo = boundsOfPixels (idle, { 0, 0, 135, 65 }, drawn);
+    EXPECT_EQ (logo, expected);
+    // Drawn at 0.9 opacity: nothing of it is fully opaque.
+    EXPECT_TRUE (boundsOfPixels (idle, logo, [] (juce::Colour c) { return c.getAlpha() > 0xe8; }).isEmpty());
     EXPECT_GE (all.getY(), 5);
 
     EXPECT_TRUE (isNear (over.getPixelAt (0, 0), juce::Colour (0xff464646)));
