@@ -1,5 +1,6 @@
 // The editor's frame: the scaled design canvas, the panels' places on it, the "Midi Panic" button,
 // the on-screen keyboard's looks, the tab bar and the version text, seen in snapshots.
+#include "engine/EngineView.h"
 #include "tests/GuiTestSupport.h"
 #include "tests/TestSupport.h"
 #include "ui/OstrelAudioProcessorEditor.h"
@@ -152,39 +153,42 @@ INSTANTIATE_TEST_SUITE_P (Sizes, CanvasTransform,
 
 TEST_F (EditorFrame, PanicSendsEveryVoiceIntoFastReleaseAtTheNextBlockAndKeepsTheKeysHeld)
 {
+    const EngineView engine (*processor);
+    const auto sounding = [&engine] (VoicePool pool)
+    {
+        int n = 0;
+        for (int k = 0; k < EngineView::voicesPerPool; ++k)
+            n += (engine.voice (pool, k).active && engine.voice (pool, k).stage != EnvelopeStage::release) ? 1 : 0;
+        return n;
+    };
+
     // Hold a chord-zone key (below the split at 65) and a melody key on the on-screen keyboard.
     processor->keyboardState.noteOn (1, 60, 0.8f);
     processor->keyboardState.noteOn (1, 72, 0.8f);
     velmarin::test::runBlock (*processor, 64);
-
-    const auto sounding = [] (const Voice (&pool)[velmarin::limits::voicesPerPool])
-    {
-        int n = 0;
-        for (const auto& v : pool)
-            n += (v.active && v.stage != 3) ? 1 : 0;
-        return n;
-    };
-    ASSERT_EQ (sounding (processor->melodyVoices), 1);
-    ASSERT_EQ (sounding (processor->chordVoices), 4);
-    ASSERT_EQ (processor->heldChordNotes.size(), 1);
+    ASSERT_EQ (sounding (VoicePool::melody), 1);
+    ASSERT_EQ (sounding (VoicePool::chord), 4);
+    ASSERT_EQ (engine.numHeldChordNotes(), 1);
 
     click (panicButton());
 
     // The click only posts the request: nothing of the engine has changed yet.
-    EXPECT_EQ (sounding (processor->melodyVoices), 1);
-    EXPECT_EQ (sounding (processor->chordVoices), 4);
-    EXPECT_EQ (processor->heldChordNotes.size(), 1);
+    EXPECT_EQ (engine.pendingRequests(), EngineHandOver::panicRequest);
+    EXPECT_EQ (sounding (VoicePool::melody), 1);
+    EXPECT_EQ (sounding (VoicePool::chord), 4);
+    EXPECT_EQ (engine.numHeldChordNotes(), 1);
 
     velmarin::test::runBlock (*processor, 64);
 
-    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
-        for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
+    EXPECT_EQ (engine.pendingRequests(), 0u);
+    for (auto pool : { VoicePool::melody, VoicePool::chord })
+        for (int k = 0; k < EngineView::voicesPerPool; ++k)
         {
             SCOPED_TRACE (k);
-            EXPECT_EQ (pool[k].stage, 3u);
-            EXPECT_TRUE (pool[k].fastRelease);
+            EXPECT_EQ (engine.voice (pool, k).stage, EnvelopeStage::release);
+            EXPECT_TRUE (engine.voice (pool, k).fastRelease);
         }
-    EXPECT_EQ (processor->heldChordNotes.size(), 0);
+    EXPECT_EQ (engine.numHeldChordNotes(), 0);
 
     EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
     EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 72));
