@@ -1,6 +1,7 @@
 #include "engine/OstrelAudioProcessor.h"
 
 #include "engine/CompiledBanks.h"
+#include "ui/OstrelAudioProcessorEditor.h"
 
 namespace
 {
@@ -146,7 +147,7 @@ void OstrelAudioProcessor::audioProcessorChanged (juce::AudioProcessor*,
 
 juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstrelAudioProcessorEditor (*this);
 }
 
 //==============================================================================

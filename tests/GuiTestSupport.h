@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <vector>
@@ -17,49 +19,6 @@ class GuiTest : public ::testing::Test
 protected:
     juce::ScopedJuceInitialiser_GUI gui;
 };
-
-/** Runs the message loop (timers, posted messages such as a button's click) until done() holds
-    or timeoutMs has passed; returns done(). Polling panels tick every 33 ms, so a generous timeout
-    only matters on a loaded machine. */
-inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    return done();
-}
-
-/** Runs the message loop for a while, for checks that something does not happen. */
-inline void pumpMessagesFor (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** The direct children of a component that are of type T, in child order. */
-template <typename T> std::vector<T*> childrenOfType (juce::Component& parent)
-{
-    std::vector<T*> found;
-    for (auto* child : parent.getChildren())
-        if (auto* typed = dynamic_cast<T*> (child))
-            found.push_back (typed);
-    return found;
-}
-
-/** The direct child button with this text, or null. */
-inline juce::Button* findButton (juce::Component& parent, const juce::String& text)
-{
-    for (auto* button : childrenOfType<juce::Button> (parent))
-        if (button->getButtonText() == text)
-            return button;
-    return nullptr;
-}
-
-/** Clicks a button as the mouse would (toggling a switch first), through the message loop. */
-inline void click (juce::Button& button)
-{
-    button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
 
 /** Writes an image as PNG into the build tree's snapshot folder, for people to look at.
     Returns the file written. */
@@ -124,4 +83,90 @@ public:
     /** Gesture begin/end notifications so far; the editor sends none. */
     int gestures = 0;
 };
+
+/** The first component under root (root included, depth first, in child order) that is a T and
+    satisfies the predicate; null when there is none. */
+template <typename T, typename Predicate> T* findComponent (juce::Component& root, Predicate&& predicate)
+{
+    if (auto* t = dynamic_cast<T*> (&root))
+        if (predicate (*t))
+            return t;
+    for (auto* child : root.getChildren())
+        if (auto* found = findComponent<T> (*child, predicate))
+            return found;
+    return nullptr;
+}
+
+template <typename T> T* findComponent (juce::Component& root)
+{
+    return findComponent<T> (root, [] (const T&) { return true; });
+}
+
+/** True when every channel of the pixel is within tolerance of the colour's. */
+inline bool isNear (juce::Colour pixel, juce::Colour colour, int tolerance = 0)
+{
+    return std::abs (pixel.getAlpha() - colour.getAlpha()) <= tolerance &&
+           std::abs (pixel.getRed() - colour.getRed()) <= tolerance &&
+           std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance &&
+           std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance;
+}
+
+/** The smallest rectangle holding every pixel of area that satisfies the predicate; empty when
+    none does. */
+template <typename Predicate>
+juce::Rectangle<int> boundsOfPixels (const juce::Image& image, juce::Rectangle<int> area, Predicate&& predicate)
+{
+    area = area.getIntersection (image.getBounds());
+    int left = area.getRight(), top = area.getBottom(), right = area.getX(), bottom = area.getY();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (predicate (image.getPixelAt (x, y)))
+            {
+                left = std::min (left, x);
+                right = std::max (right, x + 1);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y + 1);
+            }
+    return right > left ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
+}
+
+/** Runs the message loop (timers, posted messages such as a button's click) until done() holds
+    or timeoutMs has passed; returns done(). Polling panels tick every 33 ms, so a generous timeout
+    only matters on a loaded machine. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+/** Runs the message loop for a while, for checks that something does not happen. */
+inline void pumpMessagesFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The direct children of a component that are of type T, in child order. */
+template <typename T> std::vector<T*> childrenOfType (juce::Component& parent)
+{
+    std::vector<T*> found;
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<T*> (child))
+            found.push_back (typed);
+    return found;
+}
+
+/** The button with this text under parent (depth first), or null. */
+inline juce::Button* findButton (juce::Component& parent, const juce::String& text)
+{
+    return findComponent<juce::Button> (parent, [&text] (const juce::Button& b) { return b.getButtonText() == text; });
+}
+
+/** Clicks a button as the mouse would (toggling a switch first), through the message loop. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
 } // namespace velmarin::test
