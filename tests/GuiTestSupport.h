@@ -80,3 +80,54 @@ public:
     int gestures = 0;
 };
 } // namespace velmarin::test
+
+namespace velmarin::test
+{
+/** Watches every descendant of a panel that has a look-and-feel of its own and counts those that
+    still have one when they are deleted: a panel must detach its look before the look (and the
+    controls) go, so that no control ever points at a destroyed look. */
+class LookDetachWatcher : private juce::ComponentListener
+{
+public:
+    explicit LookDetachWatcher (juce::Component& panel) { watch (panel); }
+
+    ~LookDetachWatcher() override
+    {
+        for (auto& c : components)
+            if (c != nullptr)
+                c->removeComponentListener (this);
+    }
+
+    int watched() const { return components.size(); }
+
+    int deleted = 0;
+    int deletedStillOnOwnLook = 0;
+
+private:
+    void watch (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (&child->getLookAndFeel() != &parent.getLookAndFeel())
+            {
+                child->addComponentListener (this);
+                components.add (child);
+            }
+            watch (*child);
+        }
+    }
+
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        ++deleted;
+        // Detached: the control falls back to its parents' look again.
+        const auto* parent = c.getParentComponent();
+        const auto& inherited =
+            parent != nullptr ? parent->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+        if (&c.getLookAndFeel() != &inherited)
+            ++deletedStillOnOwnLook;
+    }
+
+    juce::Array<juce::Component::SafePointer<juce::Component>> components;
+};
+} // namespace velmarin::test

@@ -1,0 +1,46 @@
+// Snapshots of the two pages for people to look at (build/snapshots), and what a player must see
+// on them.
+
+#include "tests/GuiTestSupport.h"
+#include "tests/TestSupport.h"
+#include "ui/pages/ComponentEffects.h"
+#include "ui/pages/MainBoard.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmarin::test;
+
+namespace
+{
+juce::Image snapshotAfterTick (juce::Component& page)
+{
+    for (auto* c : juce::Array<juce::Component*> (&page, page.getChildComponent (0), page.getChildComponent (1),
+                                                  page.getChildComponent (2), page.getChildComponent (3)))
+        if (auto* timer = dynamic_cast<juce::Timer*> (c))
+            timer->timerCallback();
+    return page.createComponentSnapshot (page.getLocalBounds(), false);
+}
+} // namespace
+
+TEST (PageSnapshot, BothPagesAtTheSizeTheTabsGiveThem)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = makeProcessor (48000.0, 512, false);
+    setParameter (*processor, "REVERB_reverbon", 1.0f);
+    setParameter (*processor, "TREM_stereo", 1.0f);
+    setParameter (*processor, "EQ_low", 3.0f);
+
+    MainBoard organ (processor.get());
+    organ.setSize (800, 524);
+    const auto organImage = snapshotAfterTick (organ);
+    EXPECT_TRUE (writeSnapshot (organImage, "page-organ").existsAsFile());
+
+    ComponentEffects effects (*processor);
+    effects.setSize (800, 524);
+    const auto effectImage = snapshotAfterTick (effects);
+    EXPECT_TRUE (writeSnapshot (effectImage, "page-effect").existsAsFile());
+
+    // The reverb plate is red, the others dark: a pixel inside the diamond, left of its outline.
+    EXPECT_EQ (effectImage.getPixelAt (400 + 19, 20).getARGB(), 0xffeb1e1eu);
+    EXPECT_EQ (effectImage.getPixelAt (0 + 19, 20).getARGB(), 0xff271813u);
+}
