@@ -238,6 +238,8 @@ TEST_F (EffectPage, TheTimerShowsEveryBoundParameterAndNeverWrites)
     setParameter (*processor, "CHORUS_chorusdelay", 6.0f);
     setParameter (*processor, "REVERB_reverbon", 1.0f);
     ParameterChangeCounter counter (*processor);
+    ControlCallbackCounter callbacks (*page);
+    ASSERT_EQ (callbacks.controls(), 4 + 4 + 5 + 3);
     tick();
     EXPECT_NEAR (knobs (strip (0)).at (1)->getValue(), processor->EQ_mid->get(), 1e-6);
     EXPECT_TRUE (switches (strip (1)).at (1)->getToggleState());
@@ -248,6 +250,7 @@ TEST_F (EffectPage, TheTimerShowsEveryBoundParameterAndNeverWrites)
         EXPECT_EQ (plate (strip (k)), plateOff) << k;
     tick();
     EXPECT_EQ (counter.total(), 0);
+    EXPECT_EQ (callbacks.callbacks, 0);
 }
 
 TEST_F (EffectPage, TitlePlateTurnsRedOnTheFirstTickAfterTheEffectTurnsOnFromAnywhere)

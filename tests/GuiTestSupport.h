@@ -131,3 +131,54 @@ private:
     juce::Array<juce::Component::SafePointer<juce::Component>> components;
 };
 } // namespace velmarin::test
+
+namespace velmarin::test
+{
+/** Counts the callbacks of every slider and button under a panel: polling must run none
+    (a value shown with dontSendNotification reaches no listener). */
+class ControlCallbackCounter : private juce::Slider::Listener, private juce::Button::Listener
+{
+public:
+    explicit ControlCallbackCounter (juce::Component& panel) { watch (panel); }
+
+    ~ControlCallbackCounter() override
+    {
+        for (auto& s : sliders)
+            if (s != nullptr)
+                s->removeListener (this);
+        for (auto& b : buttons)
+            if (b != nullptr)
+                b->removeListener (this);
+    }
+
+    int controls() const { return sliders.size() + buttons.size(); }
+
+    int callbacks = 0;
+
+private:
+    void watch (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* s = dynamic_cast<juce::Slider*> (child))
+            {
+                s->addListener (this);
+                sliders.add (s);
+            }
+            else if (auto* b = dynamic_cast<juce::Button*> (child))
+            {
+                b->addListener (this);
+                buttons.add (b);
+            }
+            watch (*child);
+        }
+    }
+
+    void sliderValueChanged (juce::Slider*) override { ++callbacks; }
+    void buttonClicked (juce::Button*) override { ++callbacks; }
+    void buttonStateChanged (juce::Button*) override {}
+
+    juce::Array<juce::Component::SafePointer<juce::Slider>> sliders;
+    juce::Array<juce::Component::SafePointer<juce::Button>> buttons;
+};
+} // namespace velmarin::test

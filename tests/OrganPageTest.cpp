@@ -100,11 +100,13 @@ TEST_F (OrganPage, TheTimerShowsParametersAndNeverWrites)
     setParameter (*processor, "MAIN_mainout", 0.25f);
     setParameter (*processor, "CHORD_volume", 0.75f);
     ParameterChangeCounter counter (*processor);
+    ControlCallbackCounter callbacks (*page);
     tick();
     EXPECT_EQ (mainFader.getValue(), 0.25);
     EXPECT_EQ (chordFader.getValue(), 0.75);
     tick();
     EXPECT_EQ (counter.total(), 0);
+    EXPECT_EQ (callbacks.callbacks, 0);
 }
 
 TEST_F (OrganPage, AFaderUnderTheMouseOrDraggedIsNotOverwritten)
