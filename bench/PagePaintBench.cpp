@@ -4,6 +4,7 @@
 #include "tests/TestSupport.h"
 #include "ui/Resources.h"
 #include "ui/looks/EffectLookAndFeel.h"
+#include "ui/looks/FastDropShadow.h"
 #include "ui/pages/ComponentEffects.h"
 #include "ui/pages/MainBoard.h"
 
@@ -110,11 +111,15 @@ void knobLayer (benchmark::State& state)
         juce::Graphics g (image);
         switch (layer)
         {
-            case 0: // the two drop shadows (radius 10)
+            case 0: // the two drop shadows (radius 10) as the framework draws them
                 juce::DropShadow (juce::Colours::black, 10, { 3, 3 }).drawForPath (g, outer);
                 juce::DropShadow (juce::Colours::black, 10, { 2, 2 }).drawForPath (g, knob);
                 break;
-            case 1: // the four gradient discs
+            case 1: // the same two shadows, drawn by the strips' own faster blur
+                FastDropShadow (juce::Colours::black, 10, { 3, 3 }).drawForPath (g, outer);
+                FastDropShadow (juce::Colours::black, 10, { 2, 2 }).drawForPath (g, knob);
+                break;
+            case 2: // the four gradient discs
                 for (const auto* p : { &outer, &scale, &knob, &cap })
                 {
                     g.setGradientFill (juce::ColourGradient (juce::Colours::white, (float)cx - 10, (float)cy - 10,
@@ -122,7 +127,7 @@ void knobLayer (benchmark::State& state)
                     g.fillPath (*p);
                 }
                 break;
-            case 2: // the eleven numerals, turned
+            case 3: // the eleven numerals, turned
                 for (int i = 0; i <= 10; ++i)
                 {
                     const double gh = 0.2 * r, gw = i < 10 ? 0.7 * gh : gh;
@@ -148,4 +153,4 @@ void knobLayer (benchmark::State& state)
 BENCHMARK (organPage)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (effectPage)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobWhole)->Unit (benchmark::kMicrosecond);
-BENCHMARK (knobLayer)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (knobLayer)->DenseRange (0, 4)->Unit (benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // The effect knob as drawn: which numeral stands under the fixed tick, read from pixels.
 
 #include "tests/GuiTestSupport.h"
+#include "ui/Resources.h"
 #include "ui/looks/EffectLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,8 @@ Ink inkUnderTick (const juce::Image& image, bool red)
 TEST (EffectKnobLook, TheNumeralUnderTheTickFollowsThePosition)
 {
     juce::ScopedJuceInitialiser_GUI gui;
+    if (velmarin::resources::bytes (velmarin::resources::Shape::numeral10).size == 0)
+        GTEST_SKIP() << "the knob numerals are not compiled in";
 
     const auto atZero = drawKnob (0.0);
     const auto atHalf = drawKnob (0.5);

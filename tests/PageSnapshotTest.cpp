@@ -3,6 +3,7 @@
 
 #include "tests/GuiTestSupport.h"
 #include "tests/TestSupport.h"
+#include "ui/Resources.h"
 #include "ui/pages/ComponentEffects.h"
 #include "ui/pages/MainBoard.h"
 
@@ -40,7 +41,14 @@ TEST (PageSnapshot, BothPagesAtTheSizeTheTabsGiveThem)
     const auto effectImage = snapshotAfterTick (effects);
     EXPECT_TRUE (writeSnapshot (effectImage, "page-effect").existsAsFile());
 
-    // The reverb plate is red, the others dark: a pixel inside the diamond, left of its outline.
-    EXPECT_EQ (effectImage.getPixelAt (400 + 19, 20).getARGB(), 0xffeb1e1eu);
-    EXPECT_EQ (effectImage.getPixelAt (0 + 19, 20).getARGB(), 0xff271813u);
+    if (velmarin::resources::bytes (velmarin::resources::Shape::plate).size == 0)
+        GTEST_SKIP() << "the title plate shape is not compiled in";
+    // The reverb plate is red, the others dark: pixels inside the diamond, between its edge and
+    // its outline, above and below the title.
+    for (int y : { 6, 33 })
+    {
+        EXPECT_EQ (effectImage.getPixelAt (400 + 100, y).getARGB(), 0xffeb1e1eu) << y;
+        for (int x : { 0, 200, 600 })
+            EXPECT_EQ (effectImage.getPixelAt (x + 100, y).getARGB(), 0xff271813u) << x << ", " << y;
+    }
 }
