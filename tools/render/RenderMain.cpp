@@ -1,6 +1,7 @@
 // velmarin-render: plays a Standard MIDI File through the engine, offline, into a float WAV.
 #include "engine/OstrelAudioProcessor.h"
 #include "engine/ParameterLookup.h"
+#include "render/MidiFileReader.h"
 #include "render/RenderOptions.h"
 
 #include <iostream>
@@ -21,40 +22,32 @@ int fail (const juce::String& message)
     return badInput;
 }
 
-/** Every non-meta event of every track, at its sample time (tempo map honoured), in time order
-    and, at equal times, in track order. */
+/** The channel messages of the file, each at its sample time, in the file's own order. */
 bool readMidiEvents (const juce::File& file, double sampleRate, std::vector<TimedMessage>& events, juce::String& error)
 {
-    if (! file.existsAsFile())
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
     {
         error = "cannot read MIDI file '" + file.getFullPathName() + "'";
         return false;
     }
-    juce::FileInputStream stream (file);
-    juce::MidiFile midi;
-    if (! stream.openedOk() || ! midi.readFrom (stream, true))
+    std::vector<FileMidiMessage> messages;
+    juce::String reason;
+    if (! readMidiFileMessages (data, messages, reason))
     {
-        error = "'" + file.getFullPathName() + "' is not a readable Standard MIDI File";
+        error = "'" + file.getFullPathName() + "' is not a readable Standard MIDI File: " + reason;
         return false;
     }
-    midi.convertTimestampTicksToSeconds();
 
-    for (int track = 0; track < midi.getNumTracks(); ++track)
-        for (const auto* holder : *midi.getTrack (track))
+    for (const auto& timed : messages)
+    {
+        if (! std::isfinite (timed.seconds) || timed.seconds < 0.0 || timed.seconds > 36000.0)
         {
-            const auto& message = holder->message;
-            if (message.isMetaEvent() || message.isSysEx())
-                continue;
-            const double seconds = message.getTimeStamp();
-            if (! std::isfinite (seconds) || seconds < 0.0 || seconds > 36000.0)
-            {
-                error = "MIDI file '" + file.getFullPathName() + "' has an event at an impossible time";
-                return false;
-            }
-            events.push_back ({ static_cast<juce::int64> (std::floor (seconds * sampleRate)), message });
+            error = "MIDI file '" + file.getFullPathName() + "' has an event at an impossible time";
+            return false;
         }
-
-    std::stable_sort (events.begin(), events.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+        events.push_back ({ static_cast<juce::int64> (std::floor (timed.seconds * sampleRate)), timed.message });
+    }
     return true;
 }
 
