@@ -61,9 +61,10 @@ Ink inkUnderTick (const juce::Image& image, bool red)
 }
 } // namespace
 
-TEST (EffectKnobLook, TheNumeralUnderTheTickFollowsThePosition)
+using EffectKnobLook = GuiTest;
+
+TEST_F (EffectKnobLook, TheNumeralUnderTheTickFollowsThePosition)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
     if (velmarin::resources::bytes (velmarin::resources::Shape::numeral10).size == 0)
         GTEST_SKIP() << "the knob numerals are not compiled in";
 

@@ -44,7 +44,9 @@ private:
     juce::Rectangle<int> bounds;
 };
 
-/** Hosts a component on a FakePeer at the origin and drives the main mouse over it. */
+/** Hosts a component on a FakePeer at the origin and drives the main mouse over it. Only in a
+    GuiTest, which keeps JUCE off any X server: on a real display the cursor calls would reach X
+    with a window that does not exist. */
 class FakeMouseHost : public juce::Component
 {
 public:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace velmarin::test
@@ -13,6 +14,13 @@ namespace velmarin::test
 class GuiTest : public ::testing::Test
 {
 protected:
+    /** JUCE opens display ":0" when DISPLAY is empty or unset, so a test would reach any X server
+        that happens to run there (the end-to-end tests start Xvfb, often on :0, while the unit
+        tests run beside them). A display name that cannot open keeps the tests headless. */
+    struct Headless
+    {
+        Headless() { setenv ("DISPLAY", ":-1", 1); }
+    } headless;
     juce::ScopedJuceInitialiser_GUI gui;
 };
 

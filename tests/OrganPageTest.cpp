@@ -4,6 +4,7 @@
 #include "tests/FakeMouse.h"
 #include "tests/GuiTestSupport.h"
 #include "tests/TestSupport.h"
+#include "ui/Resources.h"
 #include "ui/pages/MainBoard.h"
 
 #include <gtest/gtest.h>
@@ -205,4 +206,87 @@ TEST_F (OrganPage, DestroyingThePageLeavesNoFaderOnItsLook)
     page.reset();
     EXPECT_EQ (watcher.deletedStillOnOwnLook, 0);
     EXPECT_EQ (watcher.deleted, 2);
+}
+
+namespace
+{
+/** Opaque pixels of the image inside the rectangle, and in the image as a whole. */
+struct Coverage
+{
+    int inside = 0, total = 0;
+};
+
+Coverage coverage (const juce::Image& image, juce::Rectangle<int> area)
+{
+    Coverage c;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 128)
+            {
+                ++c.total;
+                c.inside += area.contains (x, y) ? 1 : 0;
+            }
+    return c;
+}
+} // namespace
+
+TEST_F (OrganPage, RotaryNeedlePointsFromThePivotInTheSlidersDirection)
+{
+    // Rotary range 0 to 2 pi, so the position is the angle over 2 pi.
+    struct Case
+    {
+        float position;
+        juce::Rectangle<int> needle; // pixels the needle covers, from the geometry given for it
+    };
+    ToogleLookAndFeel look;
+    juce::Slider slider;
+    for (const auto c : { Case{ 0.0f, { 26, 50, 2, 7 } },   // up: (27, 57.5) to (27, 49.5)
+                          Case{ 0.25f, { 30, 60, 10, 1 } }, // right: (30, 60.5) to (40.5, 60.5)
+                          Case{ 0.5f, { 26, 64, 2, 7 } } }) // down: (27, 63.5) to (27, 71.5)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 80, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::black);
+        look.drawRotarySlider (g, 0, 0, 80, 80, c.position, 0.0f, juce::MathConstants<float>::twoPi, slider);
+        const auto cover = coverage (image, c.needle.expanded (1));
+        EXPECT_GE (cover.inside, c.needle.getWidth() * c.needle.getHeight()) << c.position;
+        EXPECT_EQ (cover.inside, cover.total) << c.position;
+    }
+}
+
+TEST_F (OrganPage, ButtonsDrawnWithTheFaderLookAreInvisible)
+{
+    ToogleLookAndFeel look;
+    juce::TextButton button ("Visible?");
+    button.setLookAndFeel (&look);
+    button.setBounds (0, 0, 120, 40);
+    for (bool down : { false, true })
+    {
+        button.setState (down ? juce::Button::buttonDown : juce::Button::buttonOver);
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
+        EXPECT_EQ (coverage (image, {}).total, 0) << down;
+        bool anyInk = false;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                anyInk = anyInk || image.getPixelAt (x, y).getAlpha() > 0;
+        EXPECT_FALSE (anyInk) << down;
+    }
+    button.setLookAndFeel (nullptr);
+}
+
+TEST_F (OrganPage, TheThumbIsCentredOnTheFaderPositionAtBothEnds)
+{
+    if (velmarin::resources::bytes (velmarin::resources::Picture::faderThumb).size == 0)
+        GTEST_SKIP() << "the fader thumb is not compiled in";
+    // Rows 18 to 24 hold only the thumb (the caption ends at 17, the track starts at 25).
+    for (const auto& [value, expectedLeft] : { std::pair{ 0.0f, 0 }, std::pair{ 1.0f, 128 } })
+    {
+        processor->MAIN_mainout->operator= (value);
+        tick();
+        const auto image =
+            page->createComponentSnapshot (mainFader.getBounds(), false).getClippedImage ({ 0, 18, 140, 7 });
+        const auto cover = coverage (image, { expectedLeft, 0, 12, 7 });
+        EXPECT_GT (cover.inside, 0) << value;
+        EXPECT_EQ (cover.inside, cover.total) << value;
+    }
 }

@@ -23,9 +23,10 @@ juce::Image snapshotAfterTick (juce::Component& page)
 }
 } // namespace
 
-TEST (PageSnapshot, BothPagesAtTheSizeTheTabsGiveThem)
+using PageSnapshot = GuiTest;
+
+TEST_F (PageSnapshot, BothPagesAtTheSizeTheTabsGiveThem)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
     auto processor = makeProcessor (48000.0, 512, false);
     setParameter (*processor, "REVERB_reverbon", 1.0f);
     setParameter (*processor, "TREM_stereo", 1.0f);
