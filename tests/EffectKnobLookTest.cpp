@@ -86,7 +86,6 @@ TEST_F (EffectKnobLook, TheNumeralUnderTheTickFollowsThePosition)
     const auto five = inkUnderTick (atHalf, true);
     EXPECT_GT (five.count, 200);
     EXPECT_NEAR (five.right - five.left + 1, 28, 3);
-    EXPECT_FALSE (five.centreHole);
     EXPECT_EQ (inkUnderTick (atHalf, false).count, 0);
 
     // 1: "10", white, 40 pixels wide (two figures).

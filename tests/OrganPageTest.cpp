@@ -186,7 +186,7 @@ TEST_F (OrganPage, TrackAndThumbStandAtTheBottomOfTheFader)
 {
     processor->MAIN_mainout->operator= (0.0f);
     tick();
-    const auto image = page->createComponentSnapshot (mainFader.getBounds(), false);
+    const auto image = mainFader.createComponentSnapshot (mainFader.getLocalBounds(), false);
     // Track: 6 high from y 25, colour 0xff141414, from x 6 to 134 (ends rounded).
     EXPECT_EQ (image.getPixelAt (70, 27).getARGB(), 0xff141414u);
     EXPECT_EQ (image.getPixelAt (70, 22).getAlpha(), 0) << "above the track, below the caption: nothing";
@@ -284,7 +284,7 @@ TEST_F (OrganPage, TheThumbIsCentredOnTheFaderPositionAtBothEnds)
         processor->MAIN_mainout->operator= (value);
         tick();
         const auto image =
-            page->createComponentSnapshot (mainFader.getBounds(), false).getClippedImage ({ 0, 18, 140, 7 });
+            mainFader.createComponentSnapshot (mainFader.getLocalBounds(), false).getClippedImage ({ 0, 18, 140, 7 });
         const auto cover = coverage (image, { expectedLeft, 0, 12, 7 });
         EXPECT_GT (cover.inside, 0) << value;
         EXPECT_EQ (cover.inside, cover.total) << value;
