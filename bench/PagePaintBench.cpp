@@ -10,12 +10,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace
 {
 namespace res = velmarin::resources;
 
+/** Paints offscreen only: a display name that cannot open keeps JUCE from falling back to an X
+    server on ":0" when DISPLAY is empty. */
 struct Gui
 {
+    struct Headless
+    {
+        Headless() { setenv ("DISPLAY", ":-1", 1); }
+    } headless;
     juce::ScopedJuceInitialiser_GUI init;
 };
 

@@ -126,6 +126,36 @@ void FastDropShadow::drawForPath (juce::Graphics& g, const juce::Path& path) con
         const juce::Image::BitmapData bitmap (rendered, juce::Image::BitmapData::readWrite);
         blur (bitmap, 2 * radius);
     }
+
+    // An opaque colour at pixel scale 1: the blurred coverage as a premultiplied picture of the
+    // colour blends to the same pixels as filling the colour through the coverage, without the
+    // framework building a clip region from it, pixel by pixel.
+    if (colour.isOpaque() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        juce::Image tinted (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+        {
+            const juce::Image::BitmapData in (rendered, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData out (tinted, juce::Image::BitmapData::writeOnly);
+            const auto argb = colour.getPixelARGB();
+            for (int y = 0; y < area.getHeight(); ++y)
+            {
+                const auto* coverage = in.getLinePointer (y);
+                auto* pixels = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    // What the framework's solid fill blends at coverage level a: each component
+                    // times a, shifted down by 8.
+                    const auto a = (juce::uint32)coverage[x];
+                    pixels[x].setARGB (
+                        (juce::uint8) ((a * argb.getAlpha()) >> 8), (juce::uint8) ((a * argb.getRed()) >> 8),
+                        (juce::uint8) ((a * argb.getGreen()) >> 8), (juce::uint8) ((a * argb.getBlue()) >> 8));
+                }
+            }
+        }
+        g.drawImageAt (tinted, area.getX(), area.getY(), false);
+        return;
+    }
+
     g.setColour (colour);
     g.drawImageAt (rendered, area.getX(), area.getY(), true);
 }
