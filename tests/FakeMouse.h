@@ -14,7 +14,9 @@ class FakePeer : public juce::ComponentPeer
 public:
     FakePeer (juce::Component& c, int flags) : juce::ComponentPeer (c, flags) {}
 
-    void* getNativeHandle() const override { return nullptr; }
+    /** Not a window: JUCE only hands it to the windowing layer, which without a display does
+        nothing with it (a null handle would trip its assertion when the mouse cursor changes). */
+    void* getNativeHandle() const override { return const_cast<FakePeer*> (this); }
     void setVisible (bool) override {}
     void setTitle (const juce::String&) override {}
     void setBounds (const juce::Rectangle<int>& b, bool) override { bounds = b; }
