@@ -1,6 +1,7 @@
 // The "Effect" page: four strips bound to their parameters, laid out in fixed units, writing
 // through the parameter objects and polling them every 33 ms.
 
+#include "engine/EngineView.h"
 #include "tests/FakeMouse.h"
 #include "tests/GuiTestSupport.h"
 #include "tests/TestSupport.h"
@@ -261,7 +262,7 @@ TEST_F (EffectPage, TitlePlateTurnsRedOnTheFirstTickAfterTheEffectTurnsOnFromAny
     ASSERT_EQ (plate (reverb), plateOff);
 
     int cc = -1;
-    for (auto* entry : processor->midiMap.entries)
+    for (auto* entry : EngineView (*processor).midiMap().entries)
         if (entry->index == processor->REVERB_reverbon->getParameterIndex())
             cc = entry->cc;
     ASSERT_GE (cc, 0);
