@@ -336,3 +336,17 @@ TEST_F (EffectPage, DestroyingThePageLeavesNoControlOnItsStripsLook)
     EXPECT_EQ (watcher.deleted, watcher.watched());
     EXPECT_EQ (watcher.deletedStillOnOwnLook, 0);
 }
+
+TEST_F (EffectPage, ATickThatChangesNothingRepaintsNothing)
+{
+    FakeMouseHost host (*page);
+    tick();
+    const int settled = host.repaints();
+    tick();
+    tick();
+    EXPECT_EQ (host.repaints(), settled);
+
+    setParameter (*processor, "CHORUS_choruson", 1.0f); // the switch and the plate change
+    tick();
+    EXPECT_GT (host.repaints(), settled);
+}

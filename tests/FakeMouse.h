@@ -36,11 +36,14 @@ public:
     void toBehind (juce::ComponentPeer*) override {}
     bool isFocused() const override { return false; }
     void grabFocus() override {}
-    void repaint (const juce::Rectangle<int>&) override {}
+    void repaint (const juce::Rectangle<int>&) override { ++repaints; }
     void performAnyPendingRepaintsNow() override {}
     void setAlpha (float) override {}
     juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
     void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
+
+    /** Areas the tree asked to repaint so far. */
+    int repaints = 0;
 
 private:
     juce::Rectangle<int> bounds;
@@ -72,6 +75,9 @@ public:
     void press (juce::Point<float> p) { send (p, juce::ModifierKeys::leftButtonModifier); }
     void dragTo (juce::Point<float> p) { send (p, juce::ModifierKeys::leftButtonModifier); }
     void release (juce::Point<float> p) { send (p, {}); }
+
+    /** Repaint requests that reached the window so far. */
+    int repaints() { return dynamic_cast<FakePeer&> (*getPeer()).repaints; }
 
 private:
     juce::ComponentPeer* createNewPeer (int flags, void*) override { return new FakePeer (*this, flags); }

@@ -290,3 +290,17 @@ TEST_F (OrganPage, TheThumbIsCentredOnTheFaderPositionAtBothEnds)
         EXPECT_EQ (cover.inside, cover.total) << value;
     }
 }
+
+TEST_F (OrganPage, ATickThatChangesNothingRepaintsNothing)
+{
+    FakeMouseHost host (*page);
+    tick();
+    const int settled = host.repaints();
+    tick();
+    tick();
+    EXPECT_EQ (host.repaints(), settled);
+
+    setParameter (*processor, "MAIN_mainout", 0.1f);
+    tick();
+    EXPECT_GT (host.repaints(), settled);
+}
