@@ -1,8 +1,8 @@
 // The envelope panel: its columns, the reset that touches only what changed, polling, and what
 // its bars and button look like.
 
+#include "FakeMouse.h"
 #include "GuiTestSupport.h"
-#include "HeadlessDesktop.h"
 #include "TestSupport.h"
 #include "ui/EditorConstants.h"
 #include "ui/looks/ADSRLandF.h"
@@ -154,10 +154,10 @@ TEST_F (EnvelopePanelTest, SliderUnderTheMouseOrDraggedKeepsThePlayersValue)
     const auto sliders = slidersOf (*panel);
     ASSERT_EQ (sliders.size(), 4u);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return sliders[2]->getValue() == 1.0; })); // sustain shown
-    HeadlessDesktop mouse (*panel);
+    FakeMouseHost mouse (*panel);
 
     // Pointing at D: a controller moves decay and sustain; only S follows.
-    mouse.moveTo ({ 100, 100 });
+    mouse.moveTo ({ 100.0f, 100.0f });
     ASSERT_TRUE (sliders[1]->isMouseOverOrDragging (true));
     setParameter (*processor, "ADSR_decay_high", 0.8f);
     setParameter (*processor, "ADSR_sustain_high", 0.3f);
@@ -168,19 +168,20 @@ TEST_F (EnvelopePanelTest, SliderUnderTheMouseOrDraggedKeepsThePlayersValue)
     EXPECT_EQ (sliders[1]->getValue(), 0.0);
 
     // Once the mouse is off it, D shows the parameter.
-    mouse.moveTo ({ 100, 200 }); // the letters band, under no slider
+    mouse.moveTo ({ 100.0f, 200.0f }); // the letters band, under no slider
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[1], processor->ADSR_decay_high); }));
 
     // Dragging R to its foot asks for 0, below release's range: the parameter holds 0.01 while the
     // bar stays where the player holds it, also when the drag leaves the panel.
-    mouse.pressAt ({ 240, 100 });
-    mouse.dragTo ({ 240, 189 });
-    mouse.dragTo ({ 240, 400 });
+    mouse.moveTo ({ 240.0f, 100.0f });
+    mouse.press ({ 240.0f, 100.0f });
+    mouse.dragTo ({ 240.0f, 189.0f });
+    mouse.dragTo ({ 240.0f, 400.0f });
     pumpMessagesFor (100);
     EXPECT_EQ (sliders[3]->getValue(), 0.0);
     EXPECT_FLOAT_EQ (processor->ADSR_release_high->get(), 0.01f);
 
-    mouse.release();
+    mouse.release ({ 240.0f, 400.0f });
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[3], processor->ADSR_release_high); }));
 }
 

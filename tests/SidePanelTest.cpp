@@ -1,8 +1,8 @@
 // The side panel: where its switches, steppers and envelope panel sit, the two switches' writes,
 // and split learning from the switch through the engine back to the screen.
 
+#include "FakeMouse.h"
 #include "GuiTestSupport.h"
-#include "HeadlessDesktop.h"
 #include "TestSupport.h"
 #include "ui/EditorConstants.h"
 #include "ui/panels/ComponentTweak.h"
@@ -148,37 +148,79 @@ TEST_F (SidePanelTest, SplitSwitchWritesOnlyARealChangeAndFollowsChangesFromElse
     }
 }
 
-TEST_F (SidePanelTest, LoadedStateShowsOnEveryControl)
+TEST_F (SidePanelTest, LoadedStateShowsOnEveryControlWithoutRunningTheirCallbacks)
 {
     panel.setSize (300, 471);
-    setParameter (*processor, "split_active", 0.0f);
-    setParameter (*processor, "low_channel", 9.0f);
-    setParameter (*processor, "Octave_High", -3.0f);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shownValue (*findStepper (panel, "Split note")) == "65"; }));
+    ControlCallbackCounter callbacks (panel);
+    ASSERT_EQ (callbacks.controls(), 19); // 2 switches, 6 x ("+", "-"), 4 sliders, reset
+
+    struct Change
+    {
+        const char* id;
+        float value;
+        const char* row; // stepper caption, or null
+        const char* shown;
+    } changes[] = {
+        { "split_note", 48.0f, "Split note", "48" },
+        { "low_channel", 9.0f, "Midi channel chords", "9" },
+        { "high_channel", 16.0f, "Midi channel melody", "16" },
+        { "Transpose", -12.0f, "Transpose semitone", "-12" },
+        { "Octave_Low", 5.0f, "Transpose octave chords", "5" },
+        { "Octave_High", -3.0f, "Transpose octave melody", "-3" },
+        { "split_active", 0.0f, nullptr, nullptr },
+        { "ADSR_attack_high", 0.5f, nullptr, nullptr },
+        { "ADSR_release_high", 0.5f, nullptr, nullptr },
+    };
+    ParameterChangeCounter counter (*processor);
+    for (const auto& c : changes)
+        setParameter (*processor, c.id, c.value);
+    ASSERT_EQ (counter.total(), 9);
+
     auto* split = findButton (panel, "Split");
-    auto* low = findStepper (panel, "Midi channel chords");
-    auto* octave = findStepper (panel, "Transpose octave melody");
-    ASSERT_TRUE (split && low && octave);
+    ASSERT_NE (split, nullptr);
+    const auto sliders = childrenOfType<juce::Slider> (*childrenOfType<ComponentADSR> (panel).at (0));
     EXPECT_TRUE (pumpMessagesUntil (
-        [&] { return ! split->getToggleState() && shownValue (*low) == "9" && shownValue (*octave) == "-3"; }));
+        [&]
+        {
+            for (const auto& c : changes)
+                if (c.row != nullptr && shownValue (*findStepper (panel, c.row)) != c.shown)
+                    return false;
+            return ! split->getToggleState() && sliders.at (0)->getValue() == 0.5 &&
+                   sliders.at (3)->getValue() == static_cast<double> (processor->ADSR_release_high->get());
+        }));
+    pumpMessagesFor (50);
+    EXPECT_EQ (callbacks.callbacks, 0);
+    EXPECT_EQ (counter.total(), 9); // polling wrote nothing back
+}
+
+TEST_F (SidePanelTest, DestroyingThePanelLeavesNoControlOnItsLook)
+{
+    auto own = std::make_unique<ComponentTweak> (processor.get());
+    LookDetachWatcher watcher (*own);
+    ASSERT_EQ (watcher.watched(), 17); // 6 x ("+", "-"), 4 sliders, reset
+    own.reset();
+    EXPECT_EQ (watcher.deleted, 17);
+    EXPECT_EQ (watcher.deletedStillOnOwnLook, 0);
 }
 
 TEST_F (SidePanelTest, TicksThatChangeNothingRepaintNothing)
 {
     panel.setSize (300, 471);
-    HeadlessDesktop desktop (panel);
+    FakeMouseHost host (panel);
     auto* splitNote = findStepper (panel, "Split note");
     ASSERT_NE (splitNote, nullptr);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shownValue (*splitNote) == "65"; }));
     pumpMessagesFor (100);
 
-    desktop.clearRepaints();
+    const int settled = host.repaints();
     pumpMessagesFor (300); // about nine ticks of every timer in the panel
-    EXPECT_EQ (desktop.repaints(), 0);
+    EXPECT_EQ (host.repaints(), settled);
 
     // A real change does repaint.
     setParameter (*processor, "split_note", 50.0f);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shownValue (*splitNote) == "50"; }));
-    EXPECT_GT (desktop.repaints(), 0);
+    EXPECT_GT (host.repaints(), settled);
 }
 
 TEST_F (SidePanelTest, SnapshotOnTheEditorBackground)
