@@ -60,6 +60,9 @@ void ComponentTweak::resized()
     transposeStepper.setBounds (10, 140, w - 20, 20);
     octaveLowStepper.setBounds (10, 170, w - 20, 20);
     octaveHighStepper.setBounds (10, 200, w - 20, 20);
+
+    // "Lower" and "Upper" get no place: each group mixes a chord and a melody row, so a heading
+    // over a group would misname it, and every row's caption already names its side.
 }
 
 void ComponentTweak::timerCallback()
