@@ -100,22 +100,27 @@ TEST (EngineHandOver, PrepareAndResetWhileAudioRuns)
     auto processor = makeProcessor (48000.0, 64);
     const EngineView view (*processor);
 
-    // The audio thread plays a note and puts the pedal down whenever asked to.
+    // The audio thread plays a note and puts the pedal down whenever asked to, and says in which
+    // block: the check below must wait for that very block to end, since a claim taken while it
+    // runs would make it a silent block.
     std::atomic<bool> play{ false };
+    std::atomic<int> blocksAsked{ 0 }, noteBlock{ -1 };
     AudioThread audio (*processor,
                        [&] (juce::MidiBuffer& midi)
                        {
+                           const int block = blocksAsked++;
                            if (! play.exchange (false))
                                return;
                            midi.addEvent (juce::MidiMessage::noteOn (1, 80, 0.8f), 0);
                            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+                           noteBlock = block;
                        });
 
     for (int round = 0; round < 20; ++round)
     {
-        const int blocksBefore = audio.blocks();
+        noteBlock = -1;
         play = true;
-        waitFor ([&] { return ! play.load() && audio.blocks() > blocksBefore + 1; });
+        waitFor ([&] { return noteBlock.load() >= 0 && audio.blocks() > noteBlock.load(); });
         {
             const EngineHandOver::ScopedClaim claim (EngineTestAccess::handOver (*processor));
             ASSERT_EQ (view.numActiveVoices (VoicePool::melody), 1) << round;
