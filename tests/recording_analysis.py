@@ -27,8 +27,10 @@ import numpy as np
 CENTS = 5.0
 DRAWBARS = (1, 3, 2, 4, 6, 8, 10, 12, 16)
 MULTIPLIERS = sorted(set(DRAWBARS) | {3 * d for d in DRAWBARS})
-STRONG_DB = -20.0  # partials this close to the strongest must belong to an expected note; JACK
-# dropouts (a period repeated or lost) put sidebands some 25 dB down around the strong ones
+STRONG_DB = -20.0  # partials this close to the strongest must belong to an expected note
+# A JACK dropout (a period lost or repeated) smears a window's spectrum: pitches and spectra are
+# taken in overlapping half-second windows and the median over them is judged.
+WINDOW_S, HOP_S = 0.5, 0.1
 SILENCE_DB = -60.0
 
 
@@ -102,11 +104,17 @@ def spectrum(segment, rate):
     return db, rate / size
 
 
-def peak_near(db, bin_hz, frequency, cents):
-    """Refined frequency and level of the strongest local peak within +-cents of frequency
+def window_spectra(segment, rate):
+    length, hop = int(WINDOW_S * rate), int(HOP_S * rate)
+    starts = range(0, max(len(segment) - length, 0) + 1, hop)
+    return [spectrum(segment[s : s + length], rate) for s in starts]
+
+
+def peak_near(db, bin_hz, frequency, width_hz):
+    """Refined frequency and level of the strongest local peak within +-width_hz of frequency
     (parabolic fit on the dB values), or None."""
-    low = int(np.floor(frequency * 2 ** (-cents / 1200) / bin_hz))
-    high = int(np.ceil(frequency * 2 ** (cents / 1200) / bin_hz))
+    low = int(np.floor((frequency - width_hz) / bin_hz))
+    high = int(np.ceil((frequency + width_hz) / bin_hz))
     if low < 1 or high >= len(db) - 1:
         return None
     index = low + int(np.argmax(db[low : high + 1]))
@@ -132,7 +140,11 @@ def partials(note, top):
 
 def command_notes(path, notes):
     samples, rate = read_wav(path)
-    db, bin_hz = spectrum(steady_segment(samples, rate, 1.5), rate)
+    spectra = window_spectra(steady_segment(samples, rate, 1.5), rate)
+    bin_hz = spectra[0][1]
+    db = np.median([d for d, _ in spectra], axis=0)
+    # Partials closer than this are one peak in a window.
+    apart_hz = 3.0 / WINDOW_S
     top = 0.45 * rate
     failures = []
     for note in notes:
@@ -143,15 +155,22 @@ def command_notes(path, notes):
             (m, m * note_frequency(note) / 2)
             for m in MULTIPLIERS
             if m * note_frequency(note) / 2 < top
-            and all(abs(cents_between(m * note_frequency(note) / 2, f)) > 15 for f in others)
+            and all(abs(m * note_frequency(note) / 2 - f) > apart_hz for f in others)
         ]
-        found = [(peak_near(db, bin_hz, f, 30), m) for m, f in own]
-        found = [(p, m) for p, m in found if p is not None and p[1] > -50.0]
+        # Searched no further than 30 cents and halfway to the next partial of another note.
+        width = {
+            f: min(f * (2 ** (30 / 1200) - 1), min((abs(f - o) for o in others), default=1e9) / 2)
+            for _, f in own
+        }
+        found = [(peak_near(db, bin_hz, f, width[f]), m, f) for m, f in own]
+        found = [(p, m, f) for p, m, f in found if p is not None and p[1] > -50.0]
         if not found:
             failures.append(f"note {note}: none of its partials sounds")
             print(f"cents_{note}=none")
             continue
-        (frequency, level), multiplier = max(found, key=lambda item: item[0][1])
+        _, multiplier, nominal = max(found, key=lambda item: item[0][1])
+        measured = [peak_near(d, bin_hz, nominal, width[nominal]) for d, _ in spectra]
+        frequency = float(np.median([p[0] for p in measured if p is not None]))
         cents = cents_between(frequency / multiplier * 2, note_frequency(note))
         print(f"cents_{note}={cents:.2f}\npartial_{note}={frequency:.2f}")
         if abs(cents) > CENTS:

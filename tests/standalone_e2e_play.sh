@@ -167,6 +167,8 @@ awk -v d="$dry_tail" -v w="$wet_tail" 'BEGIN { exit !(d < -80 && w > -60 && w > 
 
 # A bigger window: the canvas scales by 1.5; the keys are where the scaled canvas puts them.
 player_click tab_organ
+# From the screen's corner, so that all of it stays on the screen.
+xdotool windowmove "$PLAYER_WINDOW" 0 0
 xdotool windowsize "$PLAYER_WINDOW" $((1650 + 2 * PLAYER_BORDER)) $((1238 + PLAYER_TITLE + PLAYER_BORDER))
 sleep 1
 player_window

@@ -35,6 +35,7 @@
 #                                  the app to quit; returns the app's exit status (124: no exit)
 #   harness_fail MESSAGE           prints MESSAGE and the end of the app's and jackd's logs,
 #                                  then exits 1
+# HARNESS_KEEP=1 keeps the scratch folder (logs, recordings) for a look afterwards.
 # The EXIT trap belongs to the harness; the script's own exit status is kept. Tests using the
 # harness run one at a time on a machine (harness_start waits for a lock, up to 10 minutes).
 
@@ -89,7 +90,9 @@ harness_teardown() {
     harness_end_process "$HARNESS_JACKD_PID" 150
     harness_end_process "$HARNESS_XVFB_PID" 50
     HARNESS_APP_PID="" HARNESS_JACKD_PID="" HARNESS_XVFB_PID=""
-    if [ -n "$HARNESS_DIR" ]; then
+    if [ -n "$HARNESS_DIR" ] && [ -n "${HARNESS_KEEP:-}" ]; then
+        echo "harness: kept $HARNESS_DIR"
+    elif [ -n "$HARNESS_DIR" ]; then
         rm -rf "$HARNESS_DIR"
     fi
 }
