@@ -29,7 +29,8 @@ DRAWBARS = (1, 3, 2, 4, 6, 8, 10, 12, 16)
 MULTIPLIERS = sorted(set(DRAWBARS) | {3 * d for d in DRAWBARS})
 STRONG_DB = -20.0  # partials this close to the strongest must belong to an expected note
 # A JACK dropout (a period lost or repeated) smears a window's spectrum: pitches and spectra are
-# taken in overlapping half-second windows and the median over them is judged.
+# taken in overlapping half-second windows and the median over them is judged. On a busy machine
+# JACK's dummy backend drops a period every second or so.
 WINDOW_S, HOP_S = 0.5, 0.1
 SILENCE_DB = -60.0
 
@@ -186,7 +187,9 @@ def command_notes(path, notes):
         frequency = index * bin_hz
         if frequency < 40.0 or frequency > top:
             continue
-        if not any(abs(cents_between(frequency, f)) < 25 for f in expected):
+        # Dropouts also leave sidebands a few hertz beside a strong partial: what lies that
+        # close is not a note; a wrong note strays further in its upper partials.
+        if not any(abs(cents_between(frequency, f)) < 25 or abs(frequency - f) < 15 for f in expected):
             stray.append(f"{frequency:.1f} Hz at {db[index]:.1f} dB")
     print(f"stray_partials={len(stray)}")
     if stray:

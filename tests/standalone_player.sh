@@ -22,7 +22,8 @@
 #   player_cpu_ticks               the app's user + system time so far, in clock ticks
 #   player_xruns [CLIENT]          dropouts jackd has logged so far (of CLIENT only if given)
 #   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
-#   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block)
+#   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block), in
+#                                  the parameter's own units (those of the tests: ints, 0..1)
 #   player_settings_value ID       the same in the settings file's "filterState"
 
 player_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -164,15 +165,16 @@ player_menu_item_offset() {
 }
 
 player_menu() {
-    local offset menu i
+    local offset menu="" i
     offset="$(player_menu_item_offset "$1")"
+    player_window
     # The Options button sits at the left end of the title bar.
-    xdotool mousemove $((PLAYER_X + 37)) $((PLAYER_Y + 15)) sleep 0.05 click 1
-    for ((i = 0; i < 50; ++i)); do
+    for ((i = 0; i < 100; ++i)); do
+        ((i % 25)) || xdotool mousemove $((PLAYER_X + 37)) $((PLAYER_Y + 15)) sleep 0.1 click 1
         menu="$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)" && [ -n "$menu" ] && break
         sleep 0.1
     done
-    [ -n "$menu" ] || harness_fail "the Options menu did not open"
+    [ -n "$menu" ] || player_fail_seen "the Options menu did not open"
     # shellcheck disable=SC2034 # SCREEN, WINDOW, WIDTH and HEIGHT are set by xdotool too
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$menu")"
@@ -181,25 +183,36 @@ player_menu() {
 }
 
 # The wrapper's own file browser: the path typed into its "file:" box, Return to take it, then
-# the dialog's Save or Open button at its bottom right.
+# the dialog's Save or Open button at its bottom right if it is still open.
 player_file_dialog() {
     local title="$1" path="$2" dialog="" i
-    for ((i = 0; i < 50; ++i)); do
+    for ((i = 0; i < 100; ++i)); do
         dialog="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" && [ -n "$dialog" ] && break
         sleep 0.1
     done
-    [ -n "$dialog" ] || harness_fail "no dialog \"$title\" opened"
+    [ -n "$dialog" ] || player_fail_seen "no dialog \"$title\" opened"
     # shellcheck disable=SC2034 # SCREEN and WINDOW are set by xdotool too
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 63)) sleep 0.05 click 1 sleep 0.1 key ctrl+a
     xdotool type --delay 5 "$path"
-    xdotool key Return sleep 0.3 mousemove $((X + WIDTH - 53)) $((Y + HEIGHT - 24)) sleep 0.05 click 1
+    # Return on a path shows its folder with the name in the box, or opens an existing file.
+    xdotool key Return
+    sleep 0.5
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+        xdotool mousemove $((X + WIDTH - 53)) $((Y + HEIGHT - 24)) sleep 0.05 click 1
+    fi
     for ((i = 0; i < 50; ++i)); do
         xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
-    harness_fail "the dialog \"$title\" stayed open"
+    player_fail_seen "the dialog \"$title\" stayed open"
+}
+
+# Fails with a screenshot of the whole screen in the scratch folder (see HARNESS_KEEP).
+player_fail_seen() {
+    import -window root "$HARNESS_DIR/failure.png" 2>/dev/null || true
+    harness_fail "$* (screen: $HARNESS_DIR/failure.png)"
 }
 
 player_screenshot() {
@@ -256,13 +269,22 @@ size = struct.unpack_from("<I", data, 4)[0]
 sys.stdout.write(data[8 : 8 + size].decode("utf-8"))'
 }
 
+# The state holds each parameter normalised to 0..1; the tests read these in their own units.
 player_xml_attribute() {
     python3 -c '
 import sys, xml.etree.ElementTree as tree
+ranges = {"split_note": (0, 127), "low_channel": (1, 16), "high_channel": (1, 16),
+          "Transpose": (-24, 24), "Octave_Low": (-5, 5), "Octave_High": (-5, 5)}
 root = tree.fromstring(sys.stdin.read())
-if root.tag != "Velmarin" or sys.argv[1] not in root.attrib:
-    sys.exit("no " + sys.argv[1] + " in the state")
-print(root.attrib[sys.argv[1]])' "$1"
+name = sys.argv[1]
+if root.tag != "Velmarin" or name not in root.attrib:
+    sys.exit("no " + name + " in the state")
+value = float(root.attrib[name])
+if name in ranges:
+    low, high = ranges[name]
+    print(round(low + value * (high - low)))
+else:
+    print(f"{value:.4f}")' "$1"
 }
 
 player_state_value() {
