@@ -16,17 +16,24 @@ HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harn
 player_window
 sleep 2
 
-# "a" for a second and a half, recorded: it must sound NOTE.
+# "a" for a second and a half, recorded: it must sound NOTE. A state being loaded (the sample
+# banks expanded again) keeps the instrument silent for a few seconds: up to five tries.
 expect_a_plays() {
-    local wav="$HARNESS_DIR/a$RANDOM.wav" result
-    # shellcheck disable=SC2046 # x and y
-    player_click $(player_key_point 48) # the keyboard takes the focus
-    sleep 0.4
-    player_record_start 3 "$wav"
-    player_key a 1.5
-    player_record_wait
-    result="$(player_analyse notes "$wav" "$2" 2>&1)" || player_fail_seen "$1: $result"
-    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_))"
+    local wav result try
+    for ((try = 1; try <= 5; ++try)); do
+        wav="$HARNESS_DIR/a$RANDOM.wav"
+        # shellcheck disable=SC2046 # x and y
+        player_click $(player_key_point 48) # the keyboard takes the focus
+        sleep 0.4
+        player_record_start 3 "$wav"
+        player_key a 1.5
+        player_record_wait
+        result="$(player_analyse notes "$wav" "$2" 2>&1)" && break
+        [[ "$result" == *"is silent"* ]] || player_fail_seen "$1: $result"
+        sleep 1
+    done
+    [[ "$result" != *"is silent"* ]] || player_fail_seen "$1: still silent after $try tries"
+    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_)), try $try"
 }
 
 expect_state() {

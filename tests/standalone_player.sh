@@ -178,11 +178,17 @@ player_menu() {
     # shellcheck disable=SC2034 # SCREEN, WINDOW, WIDTH and HEIGHT are set by xdotool too
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$menu")"
-    xdotool mousemove $((X + 60)) $((Y + offset)) sleep 0.2 click 1
-    sleep 0.3
+    # A popup takes no click in its first quarter second; a click it missed is made again.
+    sleep 0.5
+    for ((i = 0; i < 3; ++i)); do
+        xdotool mousemove $((X + 60)) $((Y + offset)) sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        sleep 0.5
+        xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || return 0
+    done
+    player_fail_seen "the Options menu took no click on $1"
 }
 
-# The wrapper's own file browser: the path typed into its "file:" box, Return to take it, then
+# The wrapper's own file browser: the path typed into its "file:" box and taken with Return, then
 # the dialog's Save or Open button at its bottom right if it is still open.
 player_file_dialog() {
     local title="$1" path="$2" dialog="" i
@@ -194,11 +200,21 @@ player_file_dialog() {
     # shellcheck disable=SC2034 # SCREEN and WINDOW are set by xdotool too
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 63)) sleep 0.05 click 1 sleep 0.1 key ctrl+a
-    xdotool type --delay 5 "$path"
-    # Return on a path shows its folder with the name in the box, or opens an existing file.
+    # The dialog takes input once it has shown its folder; its file box gets the focus by a click.
+    # Return on a path shows the path's folder; the folder's list, once read, may put its selected
+    # file back in the box, so the name goes in again after that, and Return on a bare name
+    # takes the file.
+    sleep 0.8
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 63)) sleep 0.1 click 1 sleep 0.3 key ctrl+a
+    xdotool type --delay 10 "$path"
+    sleep 0.3
     xdotool key Return
-    sleep 0.5
+    sleep 1
+    xdotool click 1 sleep 0.3 key ctrl+a
+    xdotool type --delay 10 "$(basename "$path")"
+    sleep 0.3
+    xdotool key Return
+    sleep 1
     if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
         xdotool mousemove $((X + WIDTH - 53)) $((Y + HEIGHT - 24)) sleep 0.05 click 1
     fi
