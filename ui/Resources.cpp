@@ -1,16 +1,80 @@
 #include "ui/Resources.h"
 
+#include "ui/CompiledArt.h"
+
+#include <cstring>
+#include <iterator>
+
 namespace velmarin::resources
 {
 namespace
 {
-// Until the generated art is compiled in, every resource reads as missing.
-constexpr Bytes missing{};
+Bytes compiled (const char* name) noexcept
+{
+    for (std::size_t i = 0; i < compiledFileCount; ++i)
+        if (std::strcmp (compiledFiles[i].name, name) == 0)
+            return { compiledFiles[i].data, compiledFiles[i].size };
+    return {};
+}
+
+const char* fileName (Picture picture) noexcept
+{
+    switch (picture)
+    {
+        case Picture::organBoard:
+            return "organ-board.png";
+        case Picture::effectPanel:
+            return "effect-panel.png";
+        case Picture::faderThumb:
+            return "fader-thumb.png";
+        case Picture::switchOn:
+            return "switch-on.png";
+        case Picture::switchOff:
+            return "switch-off.png";
+        case Picture::vendorLogo:
+            return "vendor-logo.png";
+    }
+    return "";
+}
+
+const char* fileName (Shape shape) noexcept
+{
+    // In the order of the enumeration, numerals last.
+    static const char* const names[] = { "tab-organ.path", "tab-effect.path", "tab-bars.path",  "tab-floppy.path",
+                                         "tab-dots.path",  "panic.path",      "plus.path",      "minus.path",
+                                         "plate.path",     "knob-disc.path",  "numeral-0.path", "numeral-1.path",
+                                         "numeral-2.path", "numeral-3.path",  "numeral-4.path", "numeral-5.path",
+                                         "numeral-6.path", "numeral-7.path",  "numeral-8.path", "numeral-9.path",
+                                         "numeral-10.path" };
+    const auto index = static_cast<std::size_t> (shape);
+    return index < std::size (names) ? names[index] : "";
+}
+
+const char* fileName (Font font) noexcept
+{
+    switch (font)
+    {
+        case Font::robotoMedium:
+            return "Roboto-Medium.ttf";
+        case Font::robotoBold:
+            return "Roboto-Bold.ttf";
+    }
+    return "";
+}
 } // namespace
 
-Bytes bytes (Picture) noexcept { return missing; }
-Bytes bytes (Shape) noexcept { return missing; }
-Bytes bytes (Font) noexcept { return missing; }
+Bytes bytes (Picture picture) noexcept
+{
+    return compiled (fileName (picture));
+}
+Bytes bytes (Shape shape) noexcept
+{
+    return compiled (fileName (shape));
+}
+Bytes bytes (Font font) noexcept
+{
+    return compiled (fileName (font));
+}
 
 std::unique_ptr<juce::Drawable> drawable (Picture picture)
 {
