@@ -76,7 +76,7 @@ expect_state "$changed" Transpose=2 REVERB_reverbon=1
 player_menu "Load a saved state..."
 player_file_dialog "Load a saved state" "$defaults"
 # Loading a state expands the sample banks again, on the message thread: let it finish.
-sleep 3
+sleep 6
 expect_a_plays "after loading the saved defaults" 72
 reloaded="$HARNESS_DIR/reloaded.state"
 save_state "$reloaded"
@@ -97,7 +97,7 @@ expect_a_plays "started again" 73
 
 # "Reset to default state".
 player_menu "Reset to default state"
-sleep 3
+sleep 6
 player_window
 expect_a_plays "after Reset to default state" 72
 status=0
