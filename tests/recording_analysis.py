@@ -169,7 +169,11 @@ def command_notes(path, notes):
             failures.append(f"note {note}: none of its partials sounds")
             print(f"cents_{note}=none")
             continue
-        _, multiplier, nominal = max(found, key=lambda item: item[0][1])
+        # The highest of the strong ones: a dropout's error in hertz is fewer cents up there.
+        strongest = max(p[1] for p, _, _ in found)
+        _, multiplier, nominal = max(
+            (item for item in found if item[0][1] > strongest - 15.0), key=lambda item: item[2]
+        )
         measured = [peak_near(d, bin_hz, nominal, width[nominal]) for d, _ in spectra]
         frequency = float(np.median([p[0] for p in measured if p is not None]))
         cents = cents_between(frequency / multiplier * 2, note_frequency(note))

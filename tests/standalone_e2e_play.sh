@@ -21,7 +21,8 @@ HARNESS_JACK_PERIOD=$period HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 
 [ -n "$(harness_window)" ] || harness_fail "no window"
 window_shown_ms=$((($(date +%s%N) - HARNESS_APP_STARTED) / 1000000))
 player_window
-sleep 1
+# The first seconds after start are the busiest for JACK.
+sleep 3
 
 # Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
 # $hold seconds while recording, and leaves the recording in $wav.
