@@ -149,9 +149,11 @@ harness_start() {
     # Real-time priority keeps a busy machine's other work from making JACK miss its deadlines;
     # a container may not allow it.
     local realtime=--no-realtime
+    # shellcheck disable=SC2034 # for the tests
     HARNESS_JACK_IS_REALTIME=0
     if [ "${HARNESS_JACK_REALTIME:-0}" = 1 ] && chrt -f 10 true 2>/dev/null; then
         realtime=--realtime
+        # shellcheck disable=SC2034 # for the tests
         HARNESS_JACK_IS_REALTIME=1
     fi
     harness_spawn jackd "$realtime" -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
@@ -181,6 +183,7 @@ EOF
 
 harness_start_app() {
     local i
+    # shellcheck disable=SC2034 # for the tests
     HARNESS_APP_STARTED="$(date +%s%N)"
     harness_spawn "$HARNESS_APP" >>"$HARNESS_DIR/app.log" 2>&1
     HARNESS_APP_PID=$!

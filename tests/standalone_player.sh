@@ -47,6 +47,7 @@ declare -A PLAYER_PLACE=(
 )
 # The "Reverb" strip's title plate (third strip, 200 wide, from the page's top at y 50): points
 # of the diamond's body left and right of its caption.
+# shellcheck disable=SC2034 # for the tests that source this
 PLAYER_REVERB_PLATE_POINTS="445 70 460 70 540 70 555 70"
 
 # The on-screen keyboard: white keys 73 wide from x 20 (after the scroll button), note 48 first;
@@ -105,7 +106,7 @@ player_place() {
 player_click() {
     local point
     point="$(player_place "$@")"
-    # shellcheck disable=SC2046 # x and y
+    # shellcheck disable=SC2046,SC2086 # x and y
     xdotool mousemove $(player_point $point) sleep 0.05 click 1
     sleep 0.15
 }
@@ -113,7 +114,7 @@ player_click() {
 player_press() {
     local point
     point="$(player_place "$@")"
-    # shellcheck disable=SC2046 # x and y
+    # shellcheck disable=SC2046,SC2086 # x and y
     xdotool mousemove $(player_point $point) sleep 0.05 mousedown 1
 }
 
