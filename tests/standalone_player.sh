@@ -20,6 +20,7 @@
 #   player_pixel FILE X Y          colour (rrggbb) of a canvas point in a screenshot taken at
 #                                  the window's current size
 #   player_cpu_ticks               the app's user + system time so far, in clock ticks
+#   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
 #   player_xruns [CLIENT]          dropouts jackd has logged so far (of CLIENT only if given)
 #   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
 #   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block), in
@@ -250,6 +251,21 @@ player_pixel() {
 player_cpu_ticks() {
     # Fields 14 and 15 of /proc/PID/stat, counted after the command name's closing parenthesis.
     sed 's/.*) //' "/proc/$HARNESS_APP_PID/stat" | awk '{ print $12 + $13 }'
+}
+
+# The same for the app's real-time threads (JACK's process thread), or nothing when JACK runs
+# without real-time priority. Field 41 of the stat line is the scheduling policy.
+player_audio_thread_ticks() {
+    local task total="" fields
+    for task in "/proc/$HARNESS_APP_PID"/task/*; do
+        fields="$(sed 's/.*) //' "$task/stat" 2>/dev/null)" || continue
+        # shellcheck disable=SC2086 # the fields
+        set -- $fields
+        if [ "${39}" = 1 ] || [ "${39}" = 2 ]; then
+            total=$((${total:-0} + ${12} + ${13}))
+        fi
+    done
+    echo "$total"
 }
 
 player_xruns() {
