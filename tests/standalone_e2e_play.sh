@@ -132,12 +132,20 @@ ticks_per_second="$(getconf CLK_TCK)"
 cpu_share() {
     awk -v a="$1" -v b="$2" -v t="$ticks_per_second" -v s="$3" 'BEGIN { printf "%.2f", 100 * (b - a) / t / s }'
 }
+# The audio thread's part too, where JACK runs it with real-time priority.
+audio_share() {
+    [ -n "$1" ] && cpu_share "$1" "$(player_audio_thread_ticks)" 10 || echo "?"
+}
 sleep 1
-start="$(player_cpu_ticks)" && sleep 10 && idle_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)"
+start="$(player_cpu_ticks)" audio="$(player_audio_thread_ticks)"
+sleep 10
+idle_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)" idle_audio="$(audio_share "$audio")"
 focus_keyboard
 xdotool keydown a w s e d f t g y h
 sleep 1
-start="$(player_cpu_ticks)" && sleep 10 && playing_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)"
+start="$(player_cpu_ticks)" audio="$(player_audio_thread_ticks)"
+sleep 10
+playing_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)" playing_audio="$(audio_share "$audio")"
 xdotool keyup a w s e d f t g y h
 
 # The "Effect" page, the reverb off: no tail after the note. Then on: a red title plate and a tail.
@@ -200,6 +208,6 @@ awk -v v="$volume" -v c="$change" 'BEGIN { e = 40 * (v - 0.7); exit !(v < 0.6 &&
     harness_fail "Main volume $volume should change the level by $(awk -v v="$volume" 'BEGIN { print 40 * (v - 0.7) }') dB, not $change dB"
 
 echo "FIGURES: window shown ${window_shown_ms} ms after start (with its JACK ports up)"
-echo "FIGURES: CPU share of one core at 48 kHz / $period: idle with the editor open ${idle_cpu} %, holding ten notes ${playing_cpu} %"
+echo "FIGURES: CPU share of one core at 48 kHz / $period: idle with the editor open ${idle_cpu} % (audio thread ${idle_audio} %), holding ten notes ${playing_cpu} % (audio thread ${playing_audio} %)"
 echo "FIGURES: JACK dropouts during the run: $all_xruns logged, $app_xruns of them waiting on the app (jackd real-time: $HARNESS_JACK_IS_REALTIME)"
 echo "the instrument played as a player plays it"
