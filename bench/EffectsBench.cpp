@@ -67,7 +67,7 @@ void reverbNetwork (benchmark::State& state)
             position = 0;
         std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), blockSize, block.begin());
         const float room = gliding && (samples / 48000) % 2 == 1 ? 6.0f : 1.0f;
-        network->process (block.data(), blockSize, benchRate, room, 0.3f, 0.3f, 0.2f);
+        network->process (block.data(), blockSize, { benchRate, room, 0.3f, 0.3f, 0.2f });
         benchmark::DoNotOptimize (block.data());
         position += static_cast<std::size_t> (blockSize);
         samples += blockSize;

@@ -1,6 +1,8 @@
 // Real-time factors of processBlock: audio seconds rendered per CPU second.
+#include "engine/EngineView.h"
 #include "engine/OstrelAudioProcessor.h"
-#include "engine/VoiceReads.h"
+#include "engine/VoiceKernel.h"
+#include "tests/EngineTestAccess.h"
 #include "tests/TestSampleBanks.h"
 
 #include <benchmark/benchmark.h>
@@ -30,12 +32,13 @@ void processVoices (benchmark::State& state)
     for (auto* effectSwitch : { processor->EQ_eqon, processor->CHORUS_choruson, processor->REVERB_reverbon })
         *effectSwitch = effects;
     // Until the compiled-in banks hold recordings, play looped stand-in samples of the same layout.
-    if (processor->sampleCounts[0] == 0)
+    if (EngineView (*processor).sampleCount (0) == 0)
         velmarin::test::TestSampleBanks::fill (*processor);
 
     // Distinct notes over the whole keyboard, so voices read every sample at many speeds and loop.
     for (int v = 0; v < numVoices; ++v)
-        processor->handleNote (v % 2, 28 + v / 2, 100);
+        velmarin::test::EngineTestAccess::playInPool (*processor, v % 2 == 0 ? VoicePool::melody : VoicePool::chord,
+                                                      28 + v / 2, 100);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -45,10 +48,8 @@ void processVoices (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    int sounding = 0;
-    for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
-        sounding += int (processor->melodyVoices[k].active) + int (processor->chordVoices[k].active);
-    if (sounding != numVoices)
+    const EngineView view (*processor);
+    if (view.numActiveVoices (VoicePool::melody) + view.numActiveVoices (VoicePool::chord) != numVoices)
         state.SkipWithError ("voices stopped sounding");
 
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / rate;

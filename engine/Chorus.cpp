@@ -1,8 +1,15 @@
 #include "engine/Chorus.h"
 
+#include "engine/DspConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+void Chorus::prepare (double) noexcept
+{
+    reset();
+}
 
 void Chorus::reset() noexcept
 {
@@ -10,13 +17,14 @@ void Chorus::reset() noexcept
     std::fill (std::begin (history), std::end (history), 0.0f);
 }
 
-void Chorus::process (float* samples, int numSamples, double sampleRate, float speed, float strength) noexcept
+void Chorus::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    const double sampleRate = settings.sampleRate;
     if (numSamples <= 0 || ! (sampleRate > 0.0))
         return;
     const int n = std::min (numSamples, velmarin::limits::maxBlockSize);
 
-    float depth = static_cast<float> (static_cast<double> (strength) * 0.002);
+    float depth = static_cast<float> (static_cast<double> (settings.strength) * 0.002);
     depth = std::min (0.1f, depth);
 
     // The history holds D + 1 old samples and the block. D only reaches this bound at rates of
@@ -29,7 +37,7 @@ void Chorus::process (float* samples, int numSamples, double sampleRate, float s
     std::memmove (history, history + n, sizeof (float) * static_cast<std::size_t> (swing + 1));
     std::memcpy (history + swing + 1, samples, sizeof (float) * static_cast<std::size_t> (n));
 
-    const float increment = static_cast<float> (static_cast<double> (speed) / sampleRate);
+    const float increment = static_cast<float> (static_cast<double> (settings.speed) / sampleRate);
     const double maxDelay = static_cast<double> (swing);
 
     float cycle = phase;
@@ -39,7 +47,7 @@ void Chorus::process (float* samples, int numSamples, double sampleRate, float s
         if (cycle > 1.0f)
             cycle = cycle - 1.0f;
 
-        double d = (0.5 * std::sin (cycle * 6.28318530718) + 0.5) * depth * sampleRate;
+        double d = (0.5 * std::sin (cycle * velmarin::dsp::twoPiElevenDigits) + 0.5) * depth * sampleRate;
         if (d >= maxDelay + 1.0)
             d = maxDelay; // only when the swing was cut short above
         const int whole = static_cast<int> (d);

@@ -43,15 +43,25 @@ public:
     /** Message thread: take the engine, waiting for the running block (if any) to finish. */
     void claim() noexcept
     {
-        for (;;)
+        for (bool counted = false;;)
         {
             int expected = nobody;
             if (owner.compare_exchange_weak (expected, messageThread, std::memory_order_acquire,
                                              std::memory_order_relaxed))
+            {
+                if (counted)
+                    waiting.fetch_sub (1, std::memory_order_release);
                 return;
+            }
+            if (! counted)
+                waiting.fetch_add (1, std::memory_order_release);
+            counted = true;
             std::this_thread::yield();
         }
     }
+
+    /** Claims that found the engine owned and wait for it. */
+    int waitingClaims() const noexcept { return waiting.load (std::memory_order_acquire); }
 
     /** Message thread: give the engine back after claim. */
     void release() noexcept { owner.store (nobody, std::memory_order_release); }
@@ -77,4 +87,5 @@ private:
 
     std::atomic<int> owner{ nobody };
     std::atomic<std::uint32_t> pending{ 0 };
+    std::atomic<int> waiting{ 0 };
 };

@@ -20,8 +20,9 @@ inline constexpr std::size_t decodeAreaSize = 2000000;
 /** Sampled notes in each bank. */
 inline constexpr int samplesPerBank = 30;
 
-/** Chorus history: D + 1 + n with D at most 384 (2 ms at 192 kHz) and n at most maxBlockSize,
-    plus room for the interpolated tap's second point. */
+/** Chorus history: 0.1 s (the chorus's cap on its depth) at 192000 Hz, plus one sample. A block
+    uses D + 1 + n entries of it, the interpolated tap's second point included: with D at most 384
+    (strength 1 swings 2 ms, 384 samples at 192 kHz) and n at most maxBlockSize, 8577 in all. */
 inline constexpr int chorusHistorySize = 19201;
 
 /** Reverb delay line: 0.3 s, the longest delay, at 192000 Hz plus one sample. */

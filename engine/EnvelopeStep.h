@@ -1,20 +1,15 @@
 #pragma once
 
+#include "engine/Voice.h"
+
 #include <cstdint>
 
 /** The per-sample amounts of the linear envelope for one set of envelope parameters, worked out
-    once so that the render loop and advanceEnvelope share the same arithmetic. Every amount is a
-    single-precision value that is added to or subtracted from the double level. */
+    once per block so that the voice kernel's runs and its sample-by-sample path share the same
+    arithmetic. Every amount is a single-precision value that is added to or subtracted from the
+    double level. */
 struct EnvelopeSteps
 {
-    enum Stage : std::uint32_t
-    {
-        attack = 0,
-        decay = 1,
-        sustain = 2,
-        release = 3
-    };
-
     float attackTime = 0.0f; ///< exactly 0: the attack jumps to 1
     float decayTime = 0.0f;  ///< exactly 0: the decay jumps to the sustain level
     float sustainLevel = 0.0f;
@@ -45,15 +40,16 @@ struct EnvelopeSteps
 
     /** One step of a voice's envelope; age is the caller's. Sets active false when a release
         reaches 0. */
-    void advance (double& level, std::uint32_t& stage, bool& active, bool fastRelease) const noexcept
+    void advance (double& level, EnvelopeStage& stage, bool& active, bool fastRelease) const noexcept
     {
+        using Stage = EnvelopeStage;
         switch (stage)
         {
-            case attack:
+            case Stage::attack:
                 if (attackTime == 0.0f)
                 {
                     level = 1.0;
-                    stage = decay;
+                    stage = Stage::decay;
                 }
                 else
                 {
@@ -61,16 +57,16 @@ struct EnvelopeSteps
                     if (level >= 1.0)
                     {
                         level = 1.0;
-                        stage = decay;
+                        stage = Stage::decay;
                     }
                 }
                 break;
 
-            case decay:
+            case Stage::decay:
                 if (decayTime == 0.0f)
                 {
                     level = sustainLevel;
-                    stage = sustain;
+                    stage = Stage::sustain;
                 }
                 else
                 {
@@ -78,16 +74,16 @@ struct EnvelopeSteps
                     if (sustainLevel >= level)
                     {
                         level = sustainLevel;
-                        stage = sustain;
+                        stage = Stage::sustain;
                     }
                 }
                 break;
 
-            case sustain:
+            case Stage::sustain:
                 level = sustainLevel;
                 break;
 
-            case release:
+            case Stage::release:
                 // The pedal holds a released note where it stands, unless it is falling fast.
                 if (fastRelease)
                     level -= fastReleaseStep;

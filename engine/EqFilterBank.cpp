@@ -144,7 +144,13 @@ void EqFilterBank::prepare (int sampleRate) noexcept
     useTable (high, tables->high);
 }
 
-void EqFilterBank::process (float* samples, int numSamples, float lowGain, float midGain, float highGain) noexcept
+void EqFilterBank::reset() noexcept
+{
+    for (auto* filter : { &low, &mid, &high })
+        std::fill (std::begin (filter->state), std::end (filter->state), 0.0f);
+}
+
+void EqFilterBank::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -160,5 +166,5 @@ void EqFilterBank::process (float* samples, int numSamples, float lowGain, float
     high.process (highBand, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = lowBand[i] * lowGain + midBand[i] * midGain + highBand[i] * highGain;
+        samples[i] = lowBand[i] * settings.lowGain + midBand[i] * settings.midGain + highBand[i] * settings.highGain;
 }

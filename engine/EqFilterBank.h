@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineLimits.h"
+#include "engine/JuceIncludes.h"
 
 /** A cascade of second-order sections in transposed direct form II, single precision. */
 struct SosFilter
@@ -20,6 +21,16 @@ struct SosFilter
 /** The equaliser of one mix buffer: low, mid and high filters with their work buffers. */
 struct EqFilterBank
 {
+    /** The linear gains of the three bands, read once per block. */
+    struct Settings
+    {
+        float lowGain = 1.0f;
+        float midGain = 1.0f;
+        float highGain = 1.0f;
+    };
+
+    EqFilterBank() = default;
+
     SosFilter low, mid, high;
     float lowBand[velmarin::limits::maxBlockSize]{};
     float midBand[velmarin::limits::maxBlockSize]{};
@@ -30,7 +41,12 @@ struct EqFilterBank
         it selects the nearest supported rate's tables. */
     void prepare (int sampleRate) noexcept;
 
-    /** Splits samples into the three bands and mixes them back with the given linear gains.
-        numSamples at most maxBlockSize. */
-    void process (float* samples, int numSamples, float lowGain, float midGain, float highGain) noexcept;
+    /** Clears the filters' state; the tables stay. */
+    void reset() noexcept;
+
+    /** Splits samples into the three bands and mixes them back with the settings' gains.
+        numSamples at most maxBlockSize. Audio thread; no allocation. */
+    void process (float* samples, int numSamples, const Settings& settings) noexcept;
+
+    JUCE_DECLARE_NON_COPYABLE (EqFilterBank)
 };

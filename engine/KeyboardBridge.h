@@ -86,7 +86,6 @@ private:
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void pushKeyboardNote (const juce::MidiMessage& message);
     void playForwardedNotes();
-    void runForwarding();
 
     juce::MidiKeyboardState& keyboardState;
 

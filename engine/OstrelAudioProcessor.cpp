@@ -1,6 +1,7 @@
 #include "engine/OstrelAudioProcessor.h"
 
 #include "engine/CompiledBanks.h"
+#include "ui/OstrelAudioProcessorEditor.h"
 
 namespace
 {
@@ -16,12 +17,6 @@ OstrelAudioProcessor::OstrelAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), false)),
       stringFromBoolOnOff ([] (bool value, int) { return juce::String (value ? "On" : "Off"); })
 {
-    // Reserving rounds the storage up past the array's minimum allocation, and the first removal
-    // would then shrink it back, on the audio thread. One removal here settles it at exactly the
-    // minimum, which removals never shrink and the chord engine never outgrows.
-    heldChordNotes.ensureStorageAllocated (velmarin::limits::heldChordNotesReserve);
-    heldChordNotes.add (0);
-    heldChordNotes.remove (0);
     presetBanks.add (makeDefaultPresetBank().release());
 
     midiMap.loadFromFile (MidiMap::getDefaultFile());
@@ -152,7 +147,7 @@ void OstrelAudioProcessor::audioProcessorChanged (juce::AudioProcessor*,
 
 juce::AudioProcessorEditor* OstrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstrelAudioProcessorEditor (*this);
 }
 
 //==============================================================================
@@ -203,9 +198,9 @@ void OstrelAudioProcessor::resetEngine() noexcept
     engineSampleRate = static_cast<std::int32_t> (getSampleRate());
     eqBanks[0].prepare (engineSampleRate);
     eqBanks[1].prepare (engineSampleRate);
-    chorus.reset();
-    reverbNetworks[0].reset();
-    reverbNetworks[1].reset();
+    chorus.prepare (getSampleRate());
+    reverbNetworks[0].prepare (getSampleRate());
+    reverbNetworks[1].prepare (getSampleRate());
 }
 
 void OstrelAudioProcessor::decodeSampleBanks() noexcept
@@ -227,122 +222,4 @@ void OstrelAudioProcessor::deliverAudioThreadNews()
 void OstrelAudioProcessor::requestPanic() noexcept
 {
     handOver.post (EngineHandOver::panicRequest);
-}
-
-void OstrelAudioProcessor::applyRequests (std::uint32_t requests) noexcept
-{
-    if ((requests & EngineHandOver::panicRequest) != 0)
-    {
-        fastReleaseAllVoices();
-        heldChordNotes.clearQuick();
-    }
-}
-
-//==============================================================================
-void OstrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
-{
-    const juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        if (channel < buffer.getNumChannels())
-            buffer.clear (channel, 0, numSamples);
-
-    if (! handOver.beginBlock())
-    {
-        // The message thread is preparing or loading a state: everything is being silenced anyway.
-        buffer.clear();
-        midiMessages.clear();
-        return;
-    }
-
-    applyRequests (handOver.takeRequests());
-
-    keyboardBridge.mergeIntoBlock (midiMessages, numSamples);
-    handleMidi (midiMessages);
-    midiMessages.clear();
-
-    prepareEqualiserOnSwitch();
-
-    if (static_cast<std::int32_t> (getSampleRate()) != engineSampleRate)
-        resetEngine();
-
-    // The mix buffers hold maxBlockSize samples: longer host blocks render in pieces, with all
-    // of the block's MIDI already applied before the first.
-    for (int start = 0; start < numSamples; start += velmarin::limits::maxBlockSize)
-        processPiece (buffer, start, std::min (velmarin::limits::maxBlockSize, numSamples - start));
-
-    if (numSamples <= 0)
-        processPiece (buffer, 0, 0);
-
-    handOver.endBlock();
-}
-
-void OstrelAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int start, int n) noexcept
-{
-    renderVoices (n);
-
-    const auto rate = static_cast<std::int32_t> (getSampleRate());
-    for (int channel = 0; channel < 2; ++channel)
-        channelContexts[channel] = { channelMix[channel], std::max (n, 0), rate };
-
-    // One voice at full scale, velocity 127 and level 1 comes out at about 0.25.
-    constexpr float sampleScale = 1.5130093e-05f;
-    for (auto& mix : channelMix)
-        juce::FloatVectorOperations::multiply (mix, sampleScale, std::max (n, 0));
-
-    applyEqualiser();
-    applyChorus();
-    applyReverb();
-    applyVolumeAndTremolo();
-    copyToOutput (buffer, start);
-}
-
-void OstrelAudioProcessor::prepareEqualiserOnSwitch() noexcept
-{
-    if (EQ_eqon->get())
-    {
-        if (! eqWasOn)
-        {
-            eqWasOn = true;
-            const auto rate = static_cast<int> (getSampleRate());
-            eqBanks[0].prepare (rate);
-            eqBanks[1].prepare (rate);
-        }
-    }
-    else
-    {
-        eqWasOn = false;
-    }
-}
-
-void OstrelAudioProcessor::applyEqualiser() noexcept
-{
-    if (! EQ_eqon->get())
-        return;
-
-    const float low = EQ_low->get(), mid = EQ_mid->get(), high = EQ_high->get();
-    for (int channel = 0; channel < 2; ++channel)
-        eqBanks[channel].process (channelContexts[channel].buffer, channelContexts[channel].numSamples, low, mid, high);
-}
-
-void OstrelAudioProcessor::applyChorus() noexcept
-{
-    if (! CHORUS_choruson->get())
-        return;
-
-    chorus.process (channelContexts[0].buffer, channelContexts[0].numSamples, getSampleRate(),
-                    CHORUS_chorusdelay->get(), CHORUS_chorusmix->get());
-}
-
-void OstrelAudioProcessor::applyReverb() noexcept
-{
-    if (! REVERB_reverbon->get())
-        return;
-
-    const float room = REVERB_roomsize->get(), reflection = REVERB_reverbrefecl->get();
-    const float mix = REVERB_reverbmix->get(), tail = REVERB_tail->get();
-    for (int channel = 0; channel < 2; ++channel)
-        reverbNetworks[channel].process (channelContexts[channel].buffer, channelContexts[channel].numSamples,
-                                         getSampleRate(), room, reflection, mix, tail);
 }

@@ -22,6 +22,11 @@ ReverbNetwork::ReverbNetwork() noexcept
     reset();
 }
 
+void ReverbNetwork::prepare (double) noexcept
+{
+    reset();
+}
+
 void ReverbNetwork::reset() noexcept
 {
     std::fill (&feedback[0][0], &feedback[0][0] + std::size (feedback) * std::size (feedback[0]), 0.0f);
@@ -30,13 +35,14 @@ void ReverbNetwork::reset() noexcept
     written = 0;
 }
 
-void ReverbNetwork::process (float* samples, int numSamples, double sampleRate, float roomSize, float reflection,
-                             float mix, float tail) noexcept
+void ReverbNetwork::process (float* samples, int numSamples, const Settings& settings) noexcept
 {
+    const float roomSize = settings.roomSize, reflection = settings.reflection, mix = settings.mix;
+    const float tail = settings.tail;
     if (numSamples <= 0)
         return;
     const int n = std::min (numSamples, velmarin::limits::maxBlockSize);
-    const float rate = static_cast<float> (static_cast<int> (sampleRate));
+    const float rate = static_cast<float> (static_cast<int> (settings.sampleRate));
 
     // Room sizes that agree to a tenth give the same room.
     float roomFactor = static_cast<float> (static_cast<int> (roomSize * 10.0f) * 0.00294);

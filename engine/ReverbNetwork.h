@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineLimits.h"
+#include "engine/JuceIncludes.h"
 
 #include <cstdint>
 
@@ -12,15 +13,27 @@
 class ReverbNetwork
 {
 public:
+    /** The values the reverb reads once per block, in their own ranges. */
+    struct Settings
+    {
+        double sampleRate = 0.0; ///< the processor's rate as it stands in the block
+        float roomSize = 1.0f;   ///< 1 to 10
+        float reflection = 0.0f; ///< 0 to 1
+        float mix = 0.0f;        ///< 0 to 1
+        float tail = 0.0f;       ///< 0 to 1
+    };
+
     ReverbNetwork() noexcept;
+
+    /** The lines are sized at construction for every rate up to 192 kHz, so preparing for a rate
+        only clears the state. */
+    void prepare (double sampleRate) noexcept;
 
     /** Zeroes every line, feedback array and smoothed delay. */
     void reset() noexcept;
 
-    /** Audio thread; parameters in their own ranges (room size 1 to 10, the rest 0 to 1);
-        numSamples at most maxBlockSize. */
-    void process (float* samples, int numSamples, double sampleRate, float roomSize, float reflection, float mix,
-                  float tail) noexcept;
+    /** numSamples at most maxBlockSize. Audio thread; no allocation. */
+    void process (float* samples, int numSamples, const Settings& settings) noexcept;
 
     static constexpr int combCount = 4;
     static constexpr int sectionCount = 3;
@@ -47,4 +60,6 @@ private:
     float rings[stageCount][ringSize]{};
     /** Samples appended to every line since the reset; all lines advance together. */
     std::uint32_t written = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (ReverbNetwork)
 };

@@ -2,6 +2,22 @@
 
 #include <cstdint>
 
+/** Where a voice's envelope stands. Values and width are those the voice record has always held. */
+enum class EnvelopeStage : std::uint32_t
+{
+    attack = 0,
+    decay = 1,
+    sustain = 2,
+    release = 3
+};
+
+/** The two voice pools: the melody section's and the chord engine's. */
+enum class VoicePool : int
+{
+    melody = 0,
+    chord = 1
+};
+
 /** One sounding note of a pool: two channels of one sampled note under a linear ADSR envelope.
     Written and read on the audio thread only. A cleared voice has active false and level 0;
     its other fields are stale until a note-on sets them. */
@@ -17,8 +33,8 @@ struct Voice
     double pitchRatio = 0.0;       ///< playback speed against the recording's root note
     double rateRatio = 0.0;        ///< recording rate / engine rate
     double position[2]{};          ///< fractional read position per channel
-    std::uint32_t stage = 0;       ///< 0 attack, 1 decay, 2 sustain, 3 release
-    double level = 0.0;            ///< envelope level, 0 to 1
-    std::uint32_t age = 0;         ///< envelope steps since note-on or last mark
-    bool fastRelease = false;      ///< release in 0.01 s, ignoring the pedal
+    EnvelopeStage stage = EnvelopeStage::attack;
+    double level = 0.0;       ///< envelope level, 0 to 1
+    std::uint32_t age = 0;    ///< envelope steps since note-on or last mark
+    bool fastRelease = false; ///< release in 0.01 s, ignoring the pedal
 };

@@ -83,10 +83,11 @@ inline void restoreDefaults (OstrelAudioProcessor& processor)
     for (auto* parameter : processor.getParameters())
         parameter->setValue (parameter->getDefaultValue());
     processor.splitLearn = false;
+    // A block of no samples takes up whatever is pending; the panic empties the held chord notes
+    // and the centred wheel puts the bend back where a fresh engine has it. The reset then
+    // silences every voice.
+    processor.requestPanic();
+    velmarin::test::sendMidi (processor, { juce::MidiMessage::pitchWheel (1, 8192) });
     processor.reset();
-    const EngineHandOver::ScopedClaim claim (processor.handOver);
-    processor.handOver.takeRequests();
-    processor.pitchBend = 0.5f;
-    processor.heldChordNotes.clearQuick();
 }
 } // namespace velmarin::fuzz

@@ -1,5 +1,6 @@
 // Any bytes as the MIDIMAP file: reading never breaks, look-ups agree with the entries, and every
 // controller through the loaded map leaves the parameters in range and the output finite.
+#include "EngineTestAccess.h"
 #include "FuzzSupport.h"
 
 namespace
@@ -36,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
     }
 
     restoreDefaults (engine->processor);
-    engine->processor.midiMap.entries.clear();
-    engine->processor.midiMap.loadFromFile (file);
+    auto& processorMap = velmarin::test::EngineTestAccess::midiMap (engine->processor);
+    processorMap.entries.clear();
+    processorMap.loadFromFile (file);
     juce::MidiBuffer midi;
     for (int cc = 0; cc < 128; ++cc)
         midi.addEvent (juce::MidiMessage::controllerEvent (1 + cc % 16, cc, (cc * 37) % 128), cc);

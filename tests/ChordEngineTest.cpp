@@ -1,11 +1,15 @@
+// The chord section, played as a host would: notes on the chord channel, split off.
 #include "EngineText.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+using velmarin::test::heldChordNotesText;
 using velmarin::test::makeProcessor;
 using velmarin::test::notesText;
 using velmarin::test::poolText;
+using velmarin::test::runBlock;
+using velmarin::test::setParameter;
 using velmarin::test::soundingText;
 
 namespace
@@ -63,42 +67,78 @@ void PrintTo (const ChordCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ChordEngine : public ::testing::TestWithParam<ChordCase>
+/** A processor whose channel 2 reaches the chord section alone (split off, melody on channel 1),
+    with the chord volume at 1 so that notes keep their velocities. */
+std::unique_ptr<OstrelAudioProcessor> makeChordProcessor()
+{
+    auto processor = makeProcessor();
+    setParameter (*processor, "split_active", 0.0f);
+    setParameter (*processor, "low_channel", 2.0f);
+    setParameter (*processor, "high_channel", 1.0f);
+    setParameter (*processor, "CHORD_volume", 1.0f);
+    return processor;
+}
+
+/** Plays the steps as MIDI on the chord channel in a block of no samples (nothing renders).
+    Notes below 0 are played transposed down (Transpose, which the chord notes follow). */
+void play (OstrelAudioProcessor& processor, const std::vector<ChordStep>& steps)
+{
+    int shift = 0;
+    for (const auto& step : steps)
+        shift = std::min (shift, step.note);
+    setParameter (processor, "Transpose", static_cast<float> (shift));
+
+    juce::MidiBuffer midi;
+    for (const auto& step : steps)
+        midi.addEvent (step.isNoteOff
+                           ? juce::MidiMessage::noteOff (2, step.note - shift)
+                           : juce::MidiMessage::noteOn (2, step.note - shift, static_cast<juce::uint8> (step.velocity)),
+                       0);
+    runBlock (processor, 0, midi);
+}
+
+void play (OstrelAudioProcessor& processor, ChordStep step)
+{
+    play (processor, std::vector<ChordStep>{ step });
+}
+
+class ChordEngineCases : public ::testing::TestWithParam<ChordCase>
 {
 };
 } // namespace
 
-TEST_P (ChordEngine, BuildsTheChordFromTheHeldNotes)
+TEST_P (ChordEngineCases, BuildsTheChordFromTheHeldNotes)
 {
     const auto& c = GetParam();
-    auto processor = makeProcessor();
-    for (const auto& step : c.steps)
-        processor->handleChordNote (step.note, step.velocity, step.isNoteOff);
+    auto processor = makeChordProcessor();
+    play (*processor, c.steps);
 
-    EXPECT_EQ (notesText (processor->heldChordNotes), c.held);
-    EXPECT_EQ (notesText (processor->currentChord), c.chord);
-    EXPECT_EQ (soundingText (processor->chordVoices), c.sounding);
-    EXPECT_EQ (soundingText (processor->melodyVoices), "");
+    const EngineView view (*processor);
+    EXPECT_EQ (heldChordNotesText (*processor), c.held);
+    EXPECT_EQ (notesText (view.currentChord()), c.chord);
+    EXPECT_EQ (soundingText (*processor, VoicePool::chord), c.sounding);
+    EXPECT_EQ (soundingText (*processor, VoicePool::melody), "");
 }
 
-INSTANTIATE_TEST_SUITE_P (Cases, ChordEngine, ::testing::ValuesIn (chordCases),
+INSTANTIATE_TEST_SUITE_P (Cases, ChordEngineCases, ::testing::ValuesIn (chordCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (ChordEngineVoices, EveryEventReattacksTheWholeChord)
 {
-    auto processor = makeProcessor();
-    processor->handleChordNote (60, 90, false);
-    processor->handleChordNote (64, 40, false);
+    auto processor = makeChordProcessor();
+    const EngineView view (*processor);
+    play (*processor, press (60, 90));
+    play (*processor, press (64, 40));
 
     // The old chord 60 64 67 72 releases; its notes that come back fall fast under the new voices.
-    EXPECT_EQ (poolText (processor->chordVoices), "60 60f 63 64r 67 67f 72 72f");
-    EXPECT_EQ (processor->chordVelocity, 40);
+    EXPECT_EQ (poolText (*processor, VoicePool::chord), "60 60f 63 64r 67 67f 72 72f");
+    EXPECT_EQ (view.chordVelocity(), 40);
 
     // A note-off re-voices with the velocity of the last note-on.
-    processor->handleChordNote (64, 0, true);
-    EXPECT_EQ (soundingText (processor->chordVoices), "60 64 67 72");
-    for (const auto& voice : processor->chordVoices)
-        if (voice.active && voice.stage != 3)
+    play (*processor, release (64));
+    EXPECT_EQ (soundingText (*processor, VoicePool::chord), "60 64 67 72");
+    for (int k = 0; k < EngineView::voicesPerPool; ++k)
+        if (const auto& voice = view.voice (VoicePool::chord, k); voice.active && voice.stage != EnvelopeStage::release)
         {
             EXPECT_DOUBLE_EQ (voice.gain, 0.5 * 40.0 / 127.0) << voice.note;
         }
@@ -106,40 +146,39 @@ TEST (ChordEngineVoices, EveryEventReattacksTheWholeChord)
 
 TEST (ChordEngineVoices, PanicEmptiesTheHeldNotes)
 {
-    auto processor = makeProcessor();
-    processor->handleChordNote (60, 100, false);
-    processor->handleChordNote (64, 100, false);
+    auto processor = makeChordProcessor();
+    const EngineView view (*processor);
+    play (*processor, { press (60), press (64) });
 
     processor->requestPanic();
-    velmarin::test::runBlock (*processor, 0);
-    EXPECT_TRUE (processor->heldChordNotes.isEmpty());
-    EXPECT_EQ (soundingText (processor->chordVoices), "");
+    runBlock (*processor, 0);
+    EXPECT_EQ (view.numHeldChordNotes(), 0);
+    EXPECT_EQ (soundingText (*processor, VoicePool::chord), "");
 
-    processor->handleChordNote (67, 100, false);
-    EXPECT_EQ (notesText (processor->heldChordNotes), "67");
-    EXPECT_EQ (notesText (processor->currentChord), "67 71 74 79");
-    EXPECT_EQ (soundingText (processor->chordVoices), "67 71 74 79");
+    play (*processor, press (67));
+    EXPECT_EQ (heldChordNotesText (*processor), "67");
+    EXPECT_EQ (notesText (view.currentChord()), "67 71 74 79");
+    EXPECT_EQ (soundingText (*processor, VoicePool::chord), "67 71 74 79");
 }
 
 TEST (ChordEngineVoices, AFullListLeavesOutFurtherNotes)
 {
-    auto processor = makeProcessor();
+    auto processor = makeChordProcessor();
+    const EngineView view (*processor);
     const int reserve = velmarin::limits::heldChordNotesReserve;
-    for (int k = 0; k < reserve; ++k)
-        processor->handleChordNote (100, 100, false);
-    ASSERT_EQ (processor->heldChordNotes.size(), reserve);
+    play (*processor, std::vector<ChordStep> (static_cast<std::size_t> (reserve), press (100)));
+    ASSERT_EQ (view.numHeldChordNotes(), reserve);
 
     // No room for 50: the list stays as it was, and the chord is re-voiced from it.
-    processor->handleChordNote (50, 77, false);
-    EXPECT_EQ (processor->heldChordNotes.size(), reserve);
-    EXPECT_EQ (processor->heldChordNotes.getFirst(), 100);
-    EXPECT_EQ (processor->chordVelocity, 77);
-    EXPECT_EQ (notesText (processor->currentChord), "100 100 100 112");
+    play (*processor, press (50, 77));
+    EXPECT_EQ (view.numHeldChordNotes(), reserve);
+    EXPECT_EQ (view.heldChordNote (0), 100);
+    EXPECT_EQ (view.chordVelocity(), 77);
+    EXPECT_EQ (notesText (view.currentChord()), "100 100 100 112");
 
     // Once a note is released there is room again.
-    processor->handleChordNote (100, 0, true);
-    processor->handleChordNote (50, 100, false);
-    EXPECT_EQ (processor->heldChordNotes.size(), reserve);
-    EXPECT_EQ (processor->heldChordNotes.getFirst(), 50);
-    EXPECT_EQ (notesText (processor->currentChord), "50 100 100 62");
+    play (*processor, { release (100), press (50) });
+    EXPECT_EQ (view.numHeldChordNotes(), reserve);
+    EXPECT_EQ (view.heldChordNote (0), 50);
+    EXPECT_EQ (notesText (view.currentChord()), "50 100 100 62");
 }

@@ -1,3 +1,4 @@
+#include "TestSampleBanks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST_P (ChorusAgainstWholeSignal, AgreesToTheBit)
     {
         auto samples = noise (n, generator);
         const auto expected = model.process (samples);
-        chorus->process (samples.data(), n, param.rate, param.speed, param.strength);
+        chorus->process (samples.data(), n, { param.rate, param.speed, param.strength });
         ASSERT_EQ (samples, expected) << "block " << block;
         ASSERT_EQ (chorus->phase, model.phase);
     }
@@ -102,7 +103,7 @@ TEST (Chorus, SilentHistoryAfterReset)
     std::mt19937 generator (3);
     auto block = noise (64, generator);
     const auto input = block;
-    chorus->process (block.data(), 64, 48000.0, 3.0f, 0.5f);
+    chorus->process (block.data(), 64, { 48000.0, 3.0f, 0.5f });
 
     // Swing 48 samples: the tap starts half way, 25 samples behind the input, and moves by less
     // than a sample over the block, so the first 24 outputs still read the silent history.
@@ -139,7 +140,7 @@ TEST_P (ChorusSwing, TapDelaySwingsBetweenAboutOneAndDPlusOneSamples)
         float block[256];
         for (int i = 0; i < 256; ++i)
             block[i] = static_cast<float> (start + i);
-        chorus->process (block, 256, rate, speed, strength);
+        chorus->process (block, 256, { rate, speed, strength });
         for (int i = 0; i < 256; ++i)
             if (start + i >= first)
             {
@@ -167,34 +168,42 @@ TEST (Chorus, PhaseWrapsOnlyAbove1)
     ASSERT_EQ (chorus->phase + increment, 1.0f);
 
     float sample = 0.0f;
-    chorus->process (&sample, 1, 48000.0, 3.0f, 0.5f);
+    chorus->process (&sample, 1, { 48000.0, 3.0f, 0.5f });
     EXPECT_EQ (chorus->phase, 1.0f);
-    chorus->process (&sample, 1, 48000.0, 3.0f, 0.5f);
+    chorus->process (&sample, 1, { 48000.0, 3.0f, 0.5f });
     EXPECT_EQ (chorus->phase, (1.0f + increment) - 1.0f);
 }
 
 // Off: the phase and the history stay as they are, block after block; on again, the chorus goes
-// on from them.
+// on from them. A program change silences every voice at once, so the blocks with the chorus off
+// are silent unless the chorus leaked its history into them.
 TEST (Chorus, OffLeavesItsStateUntouched)
 {
     auto processor = makeProcessor (48000.0, 512);
-    for (int j = 0; j < velmarin::limits::chorusHistorySize; ++j)
-        processor->chorus.history[j] = static_cast<float> (j % 101) * 0.01f;
-    processor->chorus.phase = 0.3f;
-    const std::vector<float> history (std::begin (processor->chorus.history), std::end (processor->chorus.history));
+    velmarin::test::TestSampleBanks::fill (*processor);
+    const EngineView view (*processor);
+    setParameter (*processor, "CHORUS_choruson", 1.0f);
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::noteOn (1, 72, 0.8f) });
+    runBlock (*processor, 512);
+    runBlock (*processor, 512);
+    const float phase = view.chorus().phase;
+    const std::vector<float> history (std::begin (view.chorus().history), std::end (view.chorus().history));
+    ASSERT_GT (phase, 0.0f);
+    ASSERT_TRUE (std::any_of (history.begin(), history.end(), [] (float x) { return x != 0.0f; }));
 
     setParameter (*processor, "CHORUS_choruson", 0.0f);
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::programChange (1, 0) });
     for (int block = 0; block < 3; ++block)
     {
         const auto output = runBlock (*processor, 512);
         EXPECT_EQ (output.getMagnitude (0, 512), 0.0f);
     }
-    EXPECT_EQ (processor->chorus.phase, 0.3f);
-    EXPECT_TRUE (std::equal (history.begin(), history.end(), processor->chorus.history));
+    EXPECT_EQ (view.chorus().phase, phase);
+    EXPECT_TRUE (std::equal (history.begin(), history.end(), view.chorus().history));
 
     setParameter (*processor, "CHORUS_choruson", 1.0f);
     runBlock (*processor, 512);
-    EXPECT_GT (processor->chorus.phase, 0.3f);
-    EXPECT_FALSE (std::equal (history.begin(), history.end(), processor->chorus.history));
+    EXPECT_GT (view.chorus().phase, phase);
+    EXPECT_FALSE (std::equal (history.begin(), history.end(), view.chorus().history));
 }
 } // namespace

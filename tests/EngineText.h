@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/OstrelAudioProcessor.h"
+#include "engine/EngineView.h"
 
 #include <algorithm>
 #include <string>
@@ -12,12 +12,14 @@ namespace velmarin::test
 /** A pool as a player would hear it, one word per active voice in note order: the note number,
     then "r" for a voice in release or "f" for one in fast release; a held voice has no suffix.
     Voices that hold on are listed before releasing voices of the same note. */
-inline std::string poolText (const Voice (&voices)[velmarin::limits::voicesPerPool])
+inline std::string poolText (const OstrelAudioProcessor& processor, VoicePool pool)
 {
+    const EngineView view (processor);
     std::vector<std::pair<int, std::string>> words;
-    for (const auto& voice : voices)
-        if (voice.active)
-            words.emplace_back (voice.note, voice.stage != 3 ? "" : (voice.fastRelease ? "f" : "r"));
+    for (int k = 0; k < EngineView::voicesPerPool; ++k)
+        if (const auto& voice = view.voice (pool, k); voice.active)
+            words.emplace_back (voice.note,
+                                voice.stage != EnvelopeStage::release ? "" : (voice.fastRelease ? "f" : "r"));
     std::sort (words.begin(), words.end());
     std::string text;
     for (const auto& [note, suffix] : words)
@@ -26,11 +28,12 @@ inline std::string poolText (const Voice (&voices)[velmarin::limits::voicesPerPo
 }
 
 /** Only the voices that hold on (active and not released), in note order. */
-inline std::string soundingText (const Voice (&voices)[velmarin::limits::voicesPerPool])
+inline std::string soundingText (const OstrelAudioProcessor& processor, VoicePool pool)
 {
+    const EngineView view (processor);
     std::vector<int> notes;
-    for (const auto& voice : voices)
-        if (voice.active && voice.stage != 3)
+    for (int k = 0; k < EngineView::voicesPerPool; ++k)
+        if (const auto& voice = view.voice (pool, k); voice.active && voice.stage != EnvelopeStage::release)
             notes.push_back (voice.note);
     std::sort (notes.begin(), notes.end());
     std::string text;
@@ -46,5 +49,15 @@ template <typename Notes> std::string notesText (const Notes& notes)
     for (const auto note : notes)
         text += (text.empty() ? "" : " ") + std::to_string (static_cast<int> (note));
     return text;
+}
+
+/** The chord engine's held notes, in its own order. */
+inline std::string heldChordNotesText (const OstrelAudioProcessor& processor)
+{
+    const EngineView view (processor);
+    std::vector<int> notes;
+    for (int i = 0; i < view.numHeldChordNotes(); ++i)
+        notes.push_back (view.heldChordNote (i));
+    return notesText (notes);
 }
 } // namespace velmarin::test

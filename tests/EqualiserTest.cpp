@@ -1,3 +1,4 @@
+#include "TestSampleBanks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -194,7 +195,7 @@ TEST_P (EqualiserStepByStep, AgreesToTheBit)
             expected[i] = low.next (block[i]) * param.lowGain + mid.next (block[i]) * param.midGain +
                           high.next (block[i]) * param.highGain;
 
-        bank->process (block.data(), n, param.lowGain, param.midGain, param.highGain);
+        bank->process (block.data(), n, { param.lowGain, param.midGain, param.highGain });
         for (int i = 0; i < n; ++i)
             ASSERT_EQ (block[(std::size_t)i], expected[(std::size_t)i]) << "block of " << n << ", sample " << i;
     }
@@ -223,7 +224,7 @@ TEST (Equaliser, UnityGainsGiveTheSumOfTheBandsNotTheInput)
         signal[i] = static_cast<float> (
             std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * static_cast<double> (i) / 48000.0));
     for (std::size_t start = 0; start < signal.size(); start += 480)
-        bank->process (signal.data() + start, 480, 1.0f, 1.0f, 1.0f);
+        bank->process (signal.data() + start, 480, { 1.0f, 1.0f, 1.0f });
 
     EXPECT_NEAR (amplitudeAt (signal.data() + 48000, 48000, 100.0, 48000.0), expected, expected * 0.001);
 }
@@ -289,16 +290,16 @@ TEST_P (EqualiserRates, UnsupportedRatesKeepOrChooseTables)
     if (firstRate != 0)
     {
         bank->prepare (firstRate);
-        bank->process (fromBank.data(), 700, 2.0f, 0.5f, 3.0f);
-        reference->process (fromReference.data(), 700, 2.0f, 0.5f, 3.0f);
-        other->process (fromOther.data(), 700, 2.0f, 0.5f, 3.0f);
+        bank->process (fromBank.data(), 700, { 2.0f, 0.5f, 3.0f });
+        reference->process (fromReference.data(), 700, { 2.0f, 0.5f, 3.0f });
+        other->process (fromOther.data(), 700, { 2.0f, 0.5f, 3.0f });
     }
     bank->prepare (thenRate);
 
     fromBank = after, fromReference = after, fromOther = after;
-    bank->process (fromBank.data(), 900, 2.0f, 0.5f, 3.0f);
-    reference->process (fromReference.data(), 900, 2.0f, 0.5f, 3.0f);
-    other->process (fromOther.data(), 900, 2.0f, 0.5f, 3.0f);
+    bank->process (fromBank.data(), 900, { 2.0f, 0.5f, 3.0f });
+    reference->process (fromReference.data(), 900, { 2.0f, 0.5f, 3.0f });
+    other->process (fromOther.data(), 900, { 2.0f, 0.5f, 3.0f });
 
     EXPECT_EQ (fromBank, fromReference);
     EXPECT_NE (fromBank, fromOther);
@@ -316,38 +317,42 @@ TEST (Equaliser, EmptyBlockChangesNothing)
     bank->prepare (48000);
     std::mt19937 generator (5);
     auto warmUp = noise (300, generator);
-    bank->process (warmUp.data(), 300, 1.0f, 1.0f, 1.0f);
+    bank->process (warmUp.data(), 300, { 1.0f, 1.0f, 1.0f });
 
     const auto stateBefore = std::vector<float> (bank->mid.state, bank->mid.state + 8);
     float sample = 0.75f;
-    bank->process (&sample, 0, 5.0f, 5.0f, 5.0f);
+    bank->process (&sample, 0, { 5.0f, 5.0f, 5.0f });
     EXPECT_EQ (sample, 0.75f);
     EXPECT_EQ (std::vector<float> (bank->mid.state, bank->mid.state + 8), stateBefore);
 }
 
 // Through the processor: a block that sees the switch on after a block that saw it off clears the
-// filters; an off-and-on between two blocks does not. Empty blocks run the switch check without
-// filtering anything, so the marked state shows exactly what the check did.
+// filters; an off-and-on between two blocks does not. A block of sound through the equaliser
+// leaves its filters' state non-zero; empty blocks run the switch check without filtering
+// anything, so the state shows exactly what the check did.
 TEST (Equaliser, SwitchOnRestartsOnlyAfterABlockSawItOff)
 {
     auto processor = makeProcessor (48000.0, 512);
-    const auto mark = [&processor]
+    velmarin::test::TestSampleBanks::fill (*processor);
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::noteOn (1, 72, 0.8f) });
+    const auto sound = [&processor]
     {
-        for (auto& bank : processor->eqBanks)
-            std::fill (bank.high.state, bank.high.state + 8, 0.25f);
+        const auto output = runBlock (*processor, 512);
+        ASSERT_GT (output.getMagnitude (0, 512), 0.0f);
     };
     const auto cleared = [&processor]
     {
-        for (const auto& bank : processor->eqBanks)
+        const EngineView view (*processor);
+        for (int channel = 0; channel < 2; ++channel)
             for (int j = 0; j < 8; ++j)
-                if (bank.high.state[j] != 0.0f)
+                if (view.equaliser (channel).high.state[j] != 0.0f)
                     return false;
         return true;
     };
 
     setParameter (*processor, "EQ_eqon", 1.0f);
-    runBlock (*processor, 0);
-    mark();
+    sound();
+    ASSERT_FALSE (cleared());
 
     setParameter (*processor, "EQ_eqon", 0.0f);
     setParameter (*processor, "EQ_eqon", 1.0f);
@@ -361,7 +366,8 @@ TEST (Equaliser, SwitchOnRestartsOnlyAfterABlockSawItOff)
     runBlock (*processor, 0);
     EXPECT_TRUE (cleared()) << "the block that sees it on again starts from silence";
 
-    mark();
+    sound();
+    ASSERT_FALSE (cleared());
     runBlock (*processor, 0);
     EXPECT_FALSE (cleared()) << "staying on restarts nothing";
 }

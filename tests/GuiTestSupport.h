@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace velmarin::test
@@ -79,4 +81,50 @@ public:
     /** Gesture begin/end notifications so far; the editor sends none. */
     int gestures = 0;
 };
+
+/** The first component under root (root included, depth first, in child order) that is a T and
+    satisfies the predicate; null when there is none. */
+template <typename T, typename Predicate> T* findComponent (juce::Component& root, Predicate&& predicate)
+{
+    if (auto* t = dynamic_cast<T*> (&root))
+        if (predicate (*t))
+            return t;
+    for (auto* child : root.getChildren())
+        if (auto* found = findComponent<T> (*child, predicate))
+            return found;
+    return nullptr;
+}
+
+template <typename T> T* findComponent (juce::Component& root)
+{
+    return findComponent<T> (root, [] (const T&) { return true; });
+}
+
+/** True when every channel of the pixel is within tolerance of the colour's. */
+inline bool isNear (juce::Colour pixel, juce::Colour colour, int tolerance = 0)
+{
+    return std::abs (pixel.getAlpha() - colour.getAlpha()) <= tolerance &&
+           std::abs (pixel.getRed() - colour.getRed()) <= tolerance &&
+           std::abs (pixel.getGreen() - colour.getGreen()) <= tolerance &&
+           std::abs (pixel.getBlue() - colour.getBlue()) <= tolerance;
+}
+
+/** The smallest rectangle holding every pixel of area that satisfies the predicate; empty when
+    none does. */
+template <typename Predicate>
+juce::Rectangle<int> boundsOfPixels (const juce::Image& image, juce::Rectangle<int> area, Predicate&& predicate)
+{
+    area = area.getIntersection (image.getBounds());
+    int left = area.getRight(), top = area.getBottom(), right = area.getX(), bottom = area.getY();
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (predicate (image.getPixelAt (x, y)))
+            {
+                left = std::min (left, x);
+                right = std::max (right, x + 1);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y + 1);
+            }
+    return right > left ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
+}
 } // namespace velmarin::test

@@ -1,9 +1,32 @@
+// Building, preparing, resetting and releasing the processor, and what each leaves behind.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
+using velmarin::test::sendMidi;
+using velmarin::test::setParameter;
+
+namespace
+{
+/** Puts state into the engine as a player would: a melody note, a chord (four voices), the pedal
+    down and, after one block with the tremolo on, a tremolo phase other than 0. */
+void play (OstrelAudioProcessor& processor)
+{
+    sendMidi (processor, { juce::MidiMessage::noteOn (1, 72, 0.8f), juce::MidiMessage::noteOn (1, 48, 0.8f),
+                           juce::MidiMessage::controllerEvent (1, 64, 127) });
+    setParameter (processor, "TREM_tremon", 1.0f);
+    runBlock (processor, 64);
+    setParameter (processor, "TREM_tremon", 0.0f);
+
+    const EngineView view (processor);
+    ASSERT_EQ (view.numActiveVoices (VoicePool::melody), 1);
+    ASSERT_EQ (view.numActiveVoices (VoicePool::chord), 4);
+    ASSERT_TRUE (view.sustainPedal());
+    ASSERT_NE (view.tremoloPhase(), 0.0);
+}
+} // namespace
 
 TEST (Lifecycle, IdentityAndPrograms)
 {
@@ -36,37 +59,36 @@ TEST (Lifecycle, BusesAreStereoAndOffUntilEnabled)
 TEST (Lifecycle, FreshProcessorBeforePreparing)
 {
     auto processor = std::make_unique<OstrelAudioProcessor>();
-    EXPECT_EQ (processor->engineSampleRate, 44100);
-    EXPECT_EQ (processor->sampleCounts[0], 0);
-    EXPECT_EQ (processor->sampleCounts[1], 0);
-    EXPECT_EQ (processor->envelopeTimeScale, 3.0f);
-    EXPECT_EQ (processor->pitchBend, 0.5f);
+    EXPECT_EQ (EngineView (*processor).engineSampleRate(), 44100);
+    EXPECT_EQ (EngineView (*processor).sampleCount (0), 0);
+    EXPECT_EQ (EngineView (*processor).sampleCount (1), 0);
+    EXPECT_EQ (EngineView (*processor).envelopeTimeScale(), 3.0f);
+    EXPECT_EQ (EngineView (*processor).pitchBend(), 0.5f);
     EXPECT_FALSE (processor->splitLearn.load());
-    EXPECT_FALSE (processor->sustainPedal);
-    EXPECT_TRUE (processor->heldChordNotes.isEmpty());
-    for (const auto& voice : processor->melodyVoices)
-        EXPECT_FALSE (voice.active);
-    for (const auto& voice : processor->chordVoices)
-        EXPECT_FALSE (voice.active);
+    EXPECT_FALSE (EngineView (*processor).sustainPedal());
+    EXPECT_EQ (EngineView (*processor).numHeldChordNotes(), 0);
+    EXPECT_EQ (EngineView (*processor).numActiveVoices (VoicePool::melody), 0);
+    EXPECT_EQ (EngineView (*processor).numActiveVoices (VoicePool::chord), 0);
 }
 
 TEST (Lifecycle, PrepareStoresTheRateAndClearsTheEngine)
 {
-    auto processor = makeProcessor (48000.0, 512, false);
-    processor->melodyVoices[5].active = true;
-    processor->chordVoices[99].active = true;
-    processor->chordVoices[99].level = 0.5;
-    processor->sustainPedal = true;
-    processor->tremoloPhase = 0.25;
+    auto processor = makeProcessor (44100.0, 512);
+    play (*processor);
 
+    processor->setRateAndBufferSizeDetails (48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
 
-    EXPECT_EQ (processor->engineSampleRate, 48000);
-    EXPECT_FALSE (processor->melodyVoices[5].active);
-    EXPECT_FALSE (processor->chordVoices[99].active);
-    EXPECT_EQ (processor->chordVoices[99].level, 0.0);
-    EXPECT_FALSE (processor->sustainPedal);
-    EXPECT_EQ (processor->tremoloPhase, 0.0);
+    const EngineView view (*processor);
+    EXPECT_EQ (view.engineSampleRate(), 48000);
+    for (const auto pool : { VoicePool::melody, VoicePool::chord })
+        for (int k = 0; k < EngineView::voicesPerPool; ++k)
+        {
+            EXPECT_FALSE (view.voice (pool, k).active);
+            EXPECT_EQ (view.voice (pool, k).level, 0.0);
+        }
+    EXPECT_FALSE (view.sustainPedal());
+    EXPECT_EQ (view.tremoloPhase(), 0.0);
 }
 
 TEST (Lifecycle, ReleaseThenPrepareClearsVoicesAgain)
@@ -76,30 +98,33 @@ TEST (Lifecycle, ReleaseThenPrepareClearsVoicesAgain)
     processor->releaseResources();
     EXPECT_FALSE (processor->keyboardState.isNoteOn (1, 60));
 
-    processor->melodyVoices[0].active = true;
+    sendMidi (*processor, { juce::MidiMessage::noteOn (1, 72, 0.8f) });
+    ASSERT_TRUE (velmarin::test::melodyVoice (*processor, 0).active);
     processor->prepareToPlay (48000.0, 512);
-    EXPECT_FALSE (processor->melodyVoices[0].active);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
 }
 
 TEST (Lifecycle, WholeHzRateChangeResetsInTheBlockThatSeesIt)
 {
     auto processor = makeProcessor (44100.0, 256);
-    ASSERT_EQ (processor->engineSampleRate, 44100);
-    processor->sustainPedal = true;
-    processor->tremoloPhase = 0.5;
+    ASSERT_EQ (EngineView (*processor).engineSampleRate(), 44100);
+    play (*processor);
+    const double phase = EngineView (*processor).tremoloPhase();
 
     // A change only in the fractional part is the same rate: nothing is reset.
     processor->setRateAndBufferSizeDetails (44100.75, 256);
     runBlock (*processor, 256);
-    EXPECT_EQ (processor->engineSampleRate, 44100);
-    EXPECT_TRUE (processor->sustainPedal);
-    EXPECT_EQ (processor->tremoloPhase, 0.5);
+    EXPECT_EQ (EngineView (*processor).engineSampleRate(), 44100);
+    EXPECT_TRUE (EngineView (*processor).sustainPedal());
+    EXPECT_EQ (EngineView (*processor).tremoloPhase(), phase);
+    EXPECT_EQ (EngineView (*processor).numActiveVoices (VoicePool::chord), 4);
 
     processor->setRateAndBufferSizeDetails (48000.0, 256);
     runBlock (*processor, 256);
-    EXPECT_EQ (processor->engineSampleRate, 48000);
-    EXPECT_FALSE (processor->sustainPedal);
-    EXPECT_EQ (processor->tremoloPhase, 0.0);
+    EXPECT_EQ (EngineView (*processor).engineSampleRate(), 48000);
+    EXPECT_FALSE (EngineView (*processor).sustainPedal());
+    EXPECT_EQ (EngineView (*processor).tremoloPhase(), 0.0);
+    EXPECT_EQ (EngineView (*processor).numActiveVoices (VoicePool::chord), 0);
 }
 
 TEST (Lifecycle, HeldKeyboardNoteIsReleasedByReset)
@@ -128,9 +153,6 @@ TEST (Lifecycle, SilentOutputOfTheRequestedSizeForAnyBlock)
         midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
         processor->processBlock (view, midi);
         EXPECT_TRUE (midi.isEmpty()) << n;
-        const int lastPiece = n == 0 ? 0 : n - (n - 1) / 8192 * 8192;
-        EXPECT_EQ (processor->channelContexts[0].numSamples, lastPiece) << n;
-        EXPECT_EQ (processor->channelContexts[1].sampleRate, 48000) << n;
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (view.getSample (channel, i), 0.0f) << n << " " << i;

@@ -193,7 +193,7 @@ TEST_P (MidiMapFile, LoadsCompletesAndWritesTheMap)
     }
 
     const auto processor = std::make_unique<OstrelAudioProcessor>();
-    EXPECT_EQ (entriesOf (processor->midiMap), c.expected);
+    EXPECT_EQ (entriesOf (EngineView (*processor).midiMap()), c.expected);
 
     ASSERT_TRUE (file.existsAsFile());
     if (c.rewritten)
@@ -219,7 +219,7 @@ TEST (MidiMapFileSystem, AFolderInPlaceOfTheFileLeavesTheMapInMemory)
     ASSERT_TRUE (file.createDirectory());
 
     const auto processor = std::make_unique<OstrelAudioProcessor>();
-    EXPECT_EQ (entriesOf (processor->midiMap), defaultEntries());
+    EXPECT_EQ (entriesOf (EngineView (*processor).midiMap()), defaultEntries());
     EXPECT_TRUE (file.isDirectory());
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
@@ -327,7 +327,7 @@ TEST_F (MidiMapControllers, TheEntryNearerTheStartWins)
         if (entry.second != 13 && entry.second != 14)
             entries.push_back (entry);
     build (entries);
-    ASSERT_EQ (processor->midiMap.entries.size(), numParameters);
+    ASSERT_EQ (EngineView (*processor).midiMap().entries.size(), numParameters);
 
     sendController (20, 64);
     const double expectedLow = 0.1778 + 0.01 * std::floor ((5.6234 - 0.1778) * 64.0 / 127.0 / 0.01 + 0.5);

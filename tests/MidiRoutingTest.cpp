@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "EngineTestAccess.h"
 #include "EngineText.h"
 #include "ScratchHome.h"
 #include "TestSupport.h"
@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::notesText;
 using velmarin::test::poolText;
@@ -281,25 +282,25 @@ protected:
 TEST_P (MidiRouting, Scenario)
 {
     const auto& s = GetParam();
-    auto& entries = processor->midiMap.entries;
+    auto& entries = EngineTestAccess::midiMap (*processor).entries;
     ASSERT_EQ (entries.size(), 29);
     for (auto it = s.mapFirst.rbegin(); it != s.mapFirst.rend(); ++it)
         entries.insert (0, new MidiMapEntry (*it));
 
     run (s.steps);
 
-    EXPECT_EQ (poolText (processor->melodyVoices), s.melody);
-    EXPECT_EQ (poolText (processor->chordVoices), s.chords);
-    EXPECT_EQ (notesText (processor->heldChordNotes), s.held);
+    EXPECT_EQ (poolText (*processor, VoicePool::melody), s.melody);
+    EXPECT_EQ (poolText (*processor, VoicePool::chord), s.chords);
+    EXPECT_EQ (velmarin::test::heldChordNotesText (*processor), s.held);
     for (const auto& expected : s.parameters)
         EXPECT_NEAR (plainValue (expected.id), expected.value, 1e-5f) << expected.id;
     if (s.sustain.has_value())
     {
-        EXPECT_EQ (processor->sustainPedal, *s.sustain);
+        EXPECT_EQ (EngineView (*processor).sustainPedal(), *s.sustain);
     }
     if (s.bend.has_value())
     {
-        EXPECT_EQ (processor->pitchBend, *s.bend);
+        EXPECT_EQ (EngineView (*processor).pitchBend(), *s.bend);
     }
     if (s.splitLearnAfter.has_value())
     {
@@ -307,89 +308,9 @@ TEST_P (MidiRouting, Scenario)
     }
     if (s.chordVelocity.has_value())
     {
-        EXPECT_EQ (processor->chordVelocity, *s.chordVelocity);
+        EXPECT_EQ (EngineView (*processor).chordVelocity(), *s.chordVelocity);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenarios, MidiRouting, ::testing::ValuesIn (scenarios),
                           [] (const auto& info) { return std::string (info.param.name); });
-
-TEST (MidiRoutingRealtime, BusyMidiAllocatesNothing)
-{
-    if (! velmarin::test::ScopedAllocationCount::isCounting())
-        GTEST_SKIP() << "allocation counting is off in sanitizer builds";
-
-    {
-        // The counter itself must see an allocation, or a zero below would prove nothing.
-        void* (*volatile allocate) (std::size_t) = std::malloc;
-        velmarin::test::ScopedAllocationCount probe;
-        std::free (allocate (64));
-        ASSERT_EQ (probe.count(), 1);
-    }
-
-    velmarin::test::ScratchHome home;
-    auto processor = makeProcessor();
-    processor->midiMap.entries.insert (0, new MidiMapEntry{ 1, 21 });
-
-    // Both sections, controllers through the map, bend, pedal, program changes, split learning,
-    // panics, and far more unanswered chord notes than the held list has room for.
-    std::mt19937 random (12345);
-    const auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
-    std::vector<juce::MidiBuffer> blocks (400);
-    for (auto& block : blocks)
-        for (int k = 0; k < 12; ++k)
-        {
-            const int channel = pick (1, 2);
-            switch (pick (0, 9))
-            {
-                case 0:
-                case 1:
-                case 2:
-                    block.addEvent (
-                        juce::MidiMessage::noteOn (channel, pick (20, 100), static_cast<juce::uint8> (pick (1, 127))),
-                        k);
-                    break;
-                case 3:
-                    block.addEvent (juce::MidiMessage::noteOff (channel, pick (20, 100)), k);
-                    break;
-                case 4:
-                    block.addEvent (juce::MidiMessage::controllerEvent (channel, pick (0, 127), pick (0, 127)), k);
-                    break;
-                case 5:
-                    block.addEvent (juce::MidiMessage::pitchWheel (channel, pick (0, 16383)), k);
-                    break;
-                case 6:
-                    block.addEvent (juce::MidiMessage::controllerEvent (channel, 64, pick (0, 127)), k);
-                    break;
-                case 7:
-                    block.addEvent (juce::MidiMessage::controllerEvent (channel, pick (0, 1) ? 120 : 123, 0), k);
-                    break;
-                case 8:
-                    block.addEvent (juce::MidiMessage::programChange (channel, pick (0, 127)), k);
-                    break;
-                default:
-                    block.addEvent (juce::MidiMessage::noteOn (channel, pick (20, 60), static_cast<juce::uint8> (90)),
-                                    k);
-                    break;
-            }
-        }
-    juce::AudioBuffer<float> audio (2, 256);
-
-    long allocations = 0;
-    int mostHeld = 0;
-    for (size_t b = 0; b < blocks.size(); ++b)
-    {
-        if (b % 50 == 7)
-            processor->splitLearn = true;
-        if (b % 200 == 199)
-            processor->requestPanic();
-        {
-            velmarin::test::ScopedAllocationCount count;
-            processor->processBlock (audio, blocks[b]);
-            allocations += count.count();
-        }
-        mostHeld = std::max (mostHeld, processor->heldChordNotes.size());
-    }
-    EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (mostHeld, velmarin::limits::heldChordNotesReserve);
-}

@@ -1,4 +1,5 @@
 // The last stages of a block: master volume, tremolo and the copy into the output channels.
+#include "EngineTestAccess.h"
 #include "TestSampleBanks.h"
 #include "TestSupport.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
 using velmarin::test::setParameter;
@@ -22,8 +24,8 @@ std::unique_ptr<OstrelAudioProcessor> makePlayingProcessor (float volume = 0.75f
     auto processor = makeProcessor (rate, blockSize);
     TestSampleBanks::fill (*processor);
     setParameter (*processor, "MAIN_mainout", volume);
-    processor->handleNote (0, 69, 100);
-    processor->handleNote (1, 57, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::chord, 57, 100);
     return processor;
 }
 
@@ -68,15 +70,31 @@ class OutputVolume : public ::testing::TestWithParam<float>
 
 TEST_P (OutputVolume, ScalesBothChannelsByTheDecibelGain)
 {
+    // The volume runs from -30 dB at 0 to +10 dB at 1, linear in decibels: 0.75 is 0 dB, the
+    // level of the same play with the volume out of the picture (ThreeQuartersIsExactlyUnity).
+    const double volume = GetParam();
+    const double expectedDecibels = -30.0 + 40.0 * volume;
+    const double expectedGain = std::pow (10.0, expectedDecibels / 20.0);
     auto unity = makePlayingProcessor (0.75f), scaled = makePlayingProcessor (GetParam());
-    const float volume = scaled->MAIN_mainout->get();
-    const float gain = std::pow (10.0f, (volume * 40.0f - 30.0f) * 0.05f);
-    EXPECT_NEAR (20.0 * std::log10 (gain), volume * 40.0 - 30.0, 1e-4);
 
     const auto reference = render (*unity), out = render (*scaled);
     for (int c = 0; c < 2; ++c)
+    {
+        // The measured level against the level worked out from decibels.
+        double outSquares = 0.0, referenceSquares = 0.0;
         for (std::size_t i = 0; i < out[c].size(); ++i)
-            ASSERT_EQ (out[c][i], reference[c][i] * gain) << "channel " << c << " at " << i;
+        {
+            outSquares += static_cast<double> (out[c][i]) * out[c][i];
+            referenceSquares += static_cast<double> (reference[c][i]) * reference[c][i];
+        }
+        ASSERT_GT (referenceSquares, 0.0);
+        EXPECT_NEAR (10.0 * std::log10 (outSquares / referenceSquares), expectedDecibels, 1e-4) << "channel " << c;
+
+        // And sample by sample, within single-precision rounding.
+        for (std::size_t i = 0; i < out[c].size(); ++i)
+            ASSERT_NEAR (out[c][i], reference[c][i] * expectedGain, std::abs (reference[c][i] * expectedGain) * 1e-6)
+                << "channel " << c << " at " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, OutputVolume, ::testing::Values (0.0f, 0.25f, 0.7f, 0.75f, 1.0f));
@@ -86,7 +104,7 @@ TEST (OutputVolume, ThreeQuartersIsExactlyUnity)
     auto processor = makeProcessor (48000.0, blockSize);
     TestSampleBanks::fillSteady (*processor, 20000);
     setParameter (*processor, "MAIN_mainout", 0.75f);
-    processor->handleNote (0, 69, 127);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
 
     // 20000 x gain 0.5 x level 1, scaled, and nothing else.
     const auto out = runBlock (*processor, blockSize);
@@ -132,7 +150,7 @@ TEST_P (Tremolo, ShapesEachSampleByItsPhase)
         ASSERT_EQ (out[0][i], static_cast<float> (reference[0][i] * gains.a[i])) << i;
         ASSERT_EQ (out[1][i], static_cast<float> (reference[1][i] * gains.b[i])) << i;
     }
-    EXPECT_EQ (shaped->tremoloPhase, gains.phase);
+    EXPECT_EQ (EngineView (*shaped).tremoloPhase(), gains.phase);
 
     // What a listener hears: the measured gain swings between 1 - depth and 1, and in stereo the
     // two channels swing against each other.
@@ -167,7 +185,7 @@ TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
     setParameter (*processor, "MAIN_mainout", 0.75f);
     setParameter (*processor, "TREM_tremon", 1.0f);
     setParameter (*processor, "TREM_tremapm", 1.0f);
-    processor->handleNote (0, 69, 127);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
 
     const auto out = runBlock (*processor, 1);
 
@@ -180,7 +198,14 @@ TEST (Tremolo, FirstSampleAfterResetIsAlreadyShaped)
 TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 {
     auto plain = makePlayingProcessor(), off = makePlayingProcessor(), still = makePlayingProcessor();
-    off->tremoloPhase = 0.3;
+    // A first block: the tremolo of "off" runs in it (so its phase stands away from 0) and is then
+    // switched off; the other two play the same block without it.
+    setParameter (*off, "TREM_tremon", 1.0f);
+    for (auto* processor : { plain.get(), off.get(), still.get() })
+        runBlock (*processor, blockSize);
+    setParameter (*off, "TREM_tremon", 0.0f);
+    const double offPhase = EngineView (*off).tremoloPhase();
+    ASSERT_NE (offPhase, 0.0);
     setParameter (*still, "TREM_tremon", 1.0f);
     setParameter (*still, "TREM_tremapm", 0.0f);
 
@@ -188,8 +213,9 @@ TEST (Tremolo, OffLeavesSignalAndPhaseAloneAndDepthZeroOnlyAdvancesThePhase)
 
     EXPECT_EQ (outOff, reference);
     EXPECT_EQ (outStill, reference);
-    EXPECT_EQ (off->tremoloPhase, 0.3);
-    EXPECT_EQ (still->tremoloPhase, TremoloGains (0.0, 3.0, 48000.0, 0.0, false, blockSize * numBlocks).phase);
+    EXPECT_EQ (EngineView (*off).tremoloPhase(), offPhase);
+    EXPECT_EQ (EngineView (*still).tremoloPhase(),
+               TremoloGains (0.0, 3.0, 48000.0, 0.0, false, blockSize * numBlocks).phase);
 }
 
 TEST (Tremolo, PhaseWrapsOnlyAboveOne)
@@ -197,12 +223,12 @@ TEST (Tremolo, PhaseWrapsOnlyAboveOne)
     auto processor = makePlayingProcessor();
     setParameter (*processor, "TREM_tremon", 1.0f);
     const double increment = static_cast<float> (processor->TREM_tremspeed->get() / 48000.0);
-    processor->tremoloPhase = 1.0 - increment;
+    EngineTestAccess::setTremoloPhase (*processor, 1.0 - increment);
 
     runBlock (*processor, 1);
-    EXPECT_EQ (processor->tremoloPhase, 1.0);
+    EXPECT_EQ (EngineView (*processor).tremoloPhase(), 1.0);
     runBlock (*processor, 1);
-    EXPECT_EQ (processor->tremoloPhase, increment);
+    EXPECT_EQ (EngineView (*processor).tremoloPhase(), increment);
 }
 
 namespace
@@ -215,7 +241,7 @@ juce::AudioBuffer<float> runWithChannels (int inputs, int outputs, int bufferCha
     processor->setPlayConfigDetails (inputs, outputs, 48000.0, blockSize);
     processor->prepareToPlay (48000.0, blockSize);
     TestSampleBanks::fill (*processor);
-    processor->handleNote (0, 69, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 100);
     juce::AudioBuffer<float> buffer (bufferChannels, blockSize);
     for (int c = 0; c < bufferChannels; ++c)
         juce::FloatVectorOperations::fill (buffer.getWritePointer (c), fill, blockSize);

@@ -120,8 +120,8 @@ TEST (Parameters, SplitActiveHasItsLabelAndOnOffText)
     EXPECT_EQ (split->getLabel(), "Split is active");
     EXPECT_EQ (split->getCurrentValueAsText(), "On");
     EXPECT_EQ (split->getText (0.0f, 10), "Off");
-    EXPECT_EQ (processor->stringFromBoolOnOff (true, 0), "On");
-    EXPECT_EQ (processor->stringFromBoolOnOff (false, 1), "Off");
+    EXPECT_EQ (split->getText (1.0f, 0), "On");
+    EXPECT_EQ (split->getText (0.0f, 1), "Off");
     // Other booleans keep JUCE's own text.
     EXPECT_EQ (processor->getParameters()[16]->getLabel(), "");
 }

@@ -1,4 +1,5 @@
 // Sample playback through processBlock: pitch, bend, looping, levels, channel order, sample ends.
+#include "EngineTestAccess.h"
 #include "TestSampleBanks.h"
 #include "TestSupport.h"
 
@@ -6,6 +7,7 @@
 
 #include <cmath>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
 using velmarin::test::setParameter;
@@ -64,7 +66,8 @@ int countSounding (const OstrelAudioProcessor& processor)
 {
     int count = 0;
     for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
-        count += int (processor.melodyVoices[k].active) + int (processor.chordVoices[k].active);
+        count += int (velmarin::test::melodyVoice (processor, k).active) +
+                 int (velmarin::test::chordVoice (processor, k).active);
     return count;
 }
 
@@ -73,7 +76,7 @@ struct PitchCase
     const char* name;
     double rate;
     int note;
-    float pitchBend;
+    int pitchWheel; ///< the 14-bit pitch-wheel value sent (8192: centre)
     double expectedHz;
 };
 
@@ -96,8 +99,8 @@ TEST_P (PlaybackPitch, SoundsAtItsPitchWithinATenthOfACent)
 {
     const auto& pitch = GetParam();
     auto processor = makePlayingProcessor (pitch.rate);
-    processor->pitchBend = pitch.pitchBend;
-    processor->handleNote (0, pitch.note, 100);
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::pitchWheel (1, pitch.pitchWheel) });
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, pitch.note, 100);
 
     const auto out = render (*processor, static_cast<int> (pitch.rate / 2));
 
@@ -107,23 +110,22 @@ TEST_P (PlaybackPitch, SoundsAtItsPitchWithinATenthOfACent)
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, PlaybackPitch,
-                          ::testing::Values (PitchCase{ "A440", 48000.0, 69, 0.5f, 440.0 },
-                                             PitchCase{ "A440At44100", 44100.0, 69, 0.5f, 440.0 },
-                                             PitchCase{ "BetweenRoots", 48000.0, 61, 0.5f, equalTempered (61) },
-                                             PitchCase{ "BetweenRootsAt44100", 44100.0, 61, 0.5f, equalTempered (61) },
-                                             PitchCase{ "BendDownAnOctave", 48000.0, 69, 0.0f, 220.0 },
-                                             PitchCase{ "BendQuarterDown", 48000.0, 69, 0.25f, 330.0 },
-                                             PitchCase{ "BendThreeQuartersUp", 48000.0, 69, 0.75f, 660.0 },
-                                             // 1 + 2 x (b - 0.5) in single precision, just under 2.
-                                             PitchCase{ "BendNearlyAnOctaveUp", 48000.0, 69,
-                                                        std::nextafter (1.0f, 0.0f),
-                                                        440.0 * (1.0f + 2.0f * (std::nextafter (1.0f, 0.0f) - 0.5f)) }),
+                          ::testing::Values (PitchCase{ "A440", 48000.0, 69, 8192, 440.0 },
+                                             PitchCase{ "A440At44100", 44100.0, 69, 8192, 440.0 },
+                                             PitchCase{ "BetweenRoots", 48000.0, 61, 8192, equalTempered (61) },
+                                             PitchCase{ "BetweenRootsAt44100", 44100.0, 61, 8192, equalTempered (61) },
+                                             PitchCase{ "BendDownAnOctave", 48000.0, 69, 0, 220.0 },
+                                             PitchCase{ "BendQuarterDown", 48000.0, 69, 4096, 330.0 },
+                                             PitchCase{ "BendThreeQuartersUp", 48000.0, 69, 12288, 660.0 },
+                                             // The top of the wheel, 16383 / 16384: 1 + 2 x (b - 0.5), just under 2.
+                                             PitchCase{ "BendNearlyAnOctaveUp", 48000.0, 69, 16383,
+                                                        440.0 * (1.0 + 2.0 * (16383.0 / 16384.0 - 0.5)) }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (Playback, HeldNoteLoopsFarBeyondItsSampleWithoutAJump)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 69, 127);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
     // Ten lengths of the longer recording: both channels wrap about twenty times.
     const int numSamples = 10 * static_cast<int> (TestSampleBanks::length[0] * 454.0 / 440.0);
     const auto out = render (*processor, numSamples, 4096);
@@ -143,14 +145,15 @@ TEST (Playback, HeldNoteLoopsFarBeyondItsSampleWithoutAJump)
     // Linear interpolation of a 454 Hz sine at 48 kHz stays within 0.05 % of its amplitude.
     EXPECT_LT (worst[0], 1e-3);
     EXPECT_LT (worst[1], 1e-3);
-    EXPECT_TRUE (processor->melodyVoices[0].active);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 0).active);
 }
 
 TEST (Playback, LoopGainBelowOneFadesAtEachWrapUntilTheVoiceIsFreed)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 69, 127);
-    processor->melodyVoices[0].loopGain = 0.5; // recordings that decay a little at every loop
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
+    EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, 0).loopGain =
+        0.5; // recordings that decay a little at every loop
 
     // Each wrap of either channel halves the gain, which both share: from 0.5 it is below 0.001
     // after nine. Output sample i reads position i x 440 / 454; the channels first wrap at their
@@ -173,7 +176,7 @@ TEST (Playback, LoopGainBelowOneFadesAtEachWrapUntilTheVoiceIsFreed)
 
     // The ninth halving is the second channel's fifth wrap (give or take a sample of rounding in
     // the position sums); the first channel still sounds in that sample.
-    EXPECT_FALSE (processor->melodyVoices[0].active);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
     for (std::size_t i = static_cast<std::size_t> (wrapAt (58000 + 4 * 24000)) + 2; i < out[1].size(); ++i)
         ASSERT_EQ (out[1][i], 0.0f) << i;
     EXPECT_GT (std::abs (out[1][static_cast<std::size_t> (wrapAt (58000 + 4 * 24000)) - 30]), 0.0f);
@@ -182,8 +185,8 @@ TEST (Playback, LoopGainBelowOneFadesAtEachWrapUntilTheVoiceIsFreed)
 TEST (Playback, ChannelsCrossAndLevelsFollowVelocityAndScale)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 69, 127);
-    processor->handleNote (1, 69, 64);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 127);
+    EngineTestAccess::playInPool (*processor, VoicePool::chord, 69, 64);
     const auto out = render (*processor, 4800);
 
     // Peaks over 10 periods: the first bank (louder) comes out on channel 1.
@@ -200,10 +203,10 @@ TEST (Playback, ChannelsCrossAndLevelsFollowVelocityAndScale)
 TEST (Playback, MelodyAndChordPoolsMixIntoBothChannels)
 {
     auto solo = makePlayingProcessor(), both = makePlayingProcessor(), chordOnly = makePlayingProcessor();
-    solo->handleNote (0, 64, 100);
-    both->handleNote (0, 64, 100);
-    both->handleNote (1, 71, 100);
-    chordOnly->handleNote (1, 71, 100);
+    EngineTestAccess::playInPool (*solo, VoicePool::melody, 64, 100);
+    EngineTestAccess::playInPool (*both, VoicePool::melody, 64, 100);
+    EngineTestAccess::playInPool (*both, VoicePool::chord, 71, 100);
+    EngineTestAccess::playInPool (*chordOnly, VoicePool::chord, 71, 100);
     const auto melody = render (*solo, 512), mixed = render (*both, 512), chord = render (*chordOnly, 512);
     int differing = 0;
     for (int c = 0; c < 2; ++c)
@@ -222,23 +225,22 @@ TEST (Playback, LongBlocksRenderInPiecesExactlyAsShortOnes)
     {
         setParameter (*processor, "TREM_tremon", 1.0f);
         setParameter (*processor, "ADSR_attack_high", 0.1f);
-        processor->handleNote (0, 72, 100);
-        processor->handleNote (1, 48, 90);
+        EngineTestAccess::playInPool (*processor, VoicePool::melody, 72, 100);
+        EngineTestAccess::playInPool (*processor, VoicePool::chord, 48, 90);
     }
     const auto one = runBlock (*longBlocks, 20000);
     const auto pieces = render (*shortBlocks, 20000, 8192);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 20000; ++i)
             ASSERT_EQ (one.getSample (c, i), pieces[c][static_cast<std::size_t> (i)]) << c << ", " << i;
-    EXPECT_EQ (longBlocks->channelContexts[0].numSamples, 20000 - 2 * 8192);
 }
 
-TEST (Playback, EmptyBlockRendersNothingAndFillsTheContexts)
+TEST (Playback, EmptyBlockRendersNothing)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 69, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 100);
     runBlock (*processor, 64);
-    const auto positionBefore = processor->melodyVoices[0].position[0];
+    const auto positionBefore = velmarin::test::melodyVoice (*processor, 0).position[0];
 
     juce::AudioBuffer<float> empty (2, 0);
     juce::MidiBuffer midi;
@@ -246,13 +248,7 @@ TEST (Playback, EmptyBlockRendersNothingAndFillsTheContexts)
     processor->processBlock (empty, midi);
 
     EXPECT_TRUE (midi.isEmpty());
-    EXPECT_EQ (processor->melodyVoices[0].position[0], positionBefore);
-    for (int c = 0; c < 2; ++c)
-    {
-        EXPECT_EQ (processor->channelContexts[c].buffer, processor->channelMix[c]);
-        EXPECT_EQ (processor->channelContexts[c].numSamples, 0);
-        EXPECT_EQ (processor->channelContexts[c].sampleRate, 48000);
-    }
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).position[0], positionBefore);
 }
 
 TEST (Playback, VoiceWithoutSampleDataIsSilentButLives)
@@ -260,33 +256,33 @@ TEST (Playback, VoiceWithoutSampleDataIsSilentButLives)
     auto processor = makeProcessor();
     for (int bank = 0; bank < 2; ++bank) // as if no bank had been decoded
     {
-        processor->sampleCounts[bank] = 0;
-        for (auto& descriptor : processor->sampleDescriptors[bank])
-            descriptor = {};
+        EngineTestAccess::setSampleCount (*processor, bank, 0);
+        for (int index = 0; index < velmarin::limits::samplesPerBank; ++index)
+            EngineTestAccess::sampleDescriptor (*processor, bank, index) = {};
     }
-    processor->handleNote (0, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
     const auto out = render (*processor, 2048);
     for (int c = 0; c < 2; ++c)
         for (float x : out[c])
             ASSERT_EQ (x, 0.0f);
-    EXPECT_TRUE (processor->melodyVoices[0].active);
-    EXPECT_EQ (processor->melodyVoices[0].age, 2048u);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 0).active);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).age, 2048u);
 
-    processor->handleNote (0, 60, 0);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 0);
     render (*processor, 2048);
-    EXPECT_FALSE (processor->melodyVoices[0].active);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
 }
 
 TEST (Playback, NoteStartedAcrossARateChangeIsClearedBeforeItSounds)
 {
     auto processor = makePlayingProcessor();
     processor->setRateAndBufferSizeDetails (44100.0, 512);
-    processor->handleNote (0, 69, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 100);
     const auto out = render (*processor, 512);
     for (float x : out[1])
         ASSERT_EQ (x, 0.0f);
-    EXPECT_FALSE (processor->melodyVoices[0].active);
-    EXPECT_EQ (processor->engineSampleRate, 44100);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
+    EXPECT_EQ (EngineView (*processor).engineSampleRate(), 44100);
 }
 
 namespace
@@ -313,12 +309,12 @@ TEST_P (PlaybackSampleEnd, UnloopedSampleEndsTheVoice)
 {
     auto processor = makePlayingProcessor();
     for (int bank = 0; bank < 2; ++bank)
-        processor->sampleDescriptors[bank][5].loopJump = GetParam().loopJump;
+        EngineTestAccess::sampleDescriptor (*processor, bank, 5).loopJump = GetParam().loopJump;
     // Poison what follows each recording, so a read past the end would be heard.
     for (int bank = 0; bank < 2; ++bank)
-        std::fill_n (processor->sampleDescriptors[bank][5].data + TestSampleBanks::length[bank], 4,
+        std::fill_n (EngineTestAccess::sampleDescriptor (*processor, bank, 5).data + TestSampleBanks::length[bank], 4,
                      std::int16_t (30000));
-    processor->handleNote (0, 69, 70);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 69, 70);
 
     const double step = 440.0 / 454.0;
     const auto out = render (*processor, 70000);
@@ -340,7 +336,7 @@ TEST_P (PlaybackSampleEnd, UnloopedSampleEndsTheVoice)
         for (std::size_t i = silentFrom + 1; i < out[c].size(); ++i)
             ASSERT_EQ (out[c][i], 0.0f) << "channel " << c << " at " << i;
     }
-    EXPECT_FALSE (processor->melodyVoices[0].active);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
     EXPECT_EQ (countSounding (*processor), 0);
 }
 

@@ -47,9 +47,9 @@ TEST (PresetBanks, NoFileKeepsTheUserBankWithAFreshVersion4Identifier)
     const velmarin::test::ScratchHome home;
     auto first = velmarin::test::makeProcessor (48000.0, 512, false);
     auto second = velmarin::test::makeProcessor (48000.0, 512, false);
-    expectDefaultBank (first->presetBanks);
-    expectDefaultBank (second->presetBanks);
-    EXPECT_NE (first->presetBanks[0]->uuid, second->presetBanks[0]->uuid);
+    expectDefaultBank (EngineView (*first).presetBanks());
+    expectDefaultBank (EngineView (*second).presetBanks());
+    EXPECT_NE (EngineView (*first).presetBanks()[0]->uuid, EngineView (*second).presetBanks()[0]->uuid);
 
     // A folder where the file should be counts as no file.
     getPresetBankFile().createDirectory();
@@ -71,7 +71,7 @@ TEST (PresetBanks, ProcessorReadsTwoBanksOfThreeAndZeroPresetsInFileOrder)
                         "  <group uuid=\"b-2\" name=\"Empty\"/>\r\n"
                         "</BANKS>\r\n");
     auto processor = velmarin::test::makeProcessor (48000.0, 512, false);
-    const auto& banks = processor->presetBanks;
+    const auto& banks = EngineView (*processor).presetBanks();
 
     ASSERT_EQ (banks.size(), 2);
     EXPECT_EQ (banks[0]->uuid, "b-1");

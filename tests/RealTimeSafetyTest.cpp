@@ -1,7 +1,11 @@
 // Block processing neither touches the heap nor waits for another thread, over long random
 // streams of MIDI with every effect on, whatever the message thread does meanwhile.
 #include "AllocationCounter.h"
+#include "EngineTestAccess.h"
 #include "LockCounter.h"
+#include "RandomMidi.h"
+#include "ScratchHome.h"
+#include "TestSampleBanks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +20,11 @@
 
 namespace
 {
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
+using velmarin::test::RandomMidi;
 using velmarin::test::setParameter;
+using velmarin::test::TestSampleBanks;
 
 class RealTimeSafety : public ::testing::Test
 {
@@ -29,93 +36,6 @@ protected:
     }
 };
 
-/** A long, varied, reproducible stream of what a MIDI keyboard and controllers send. */
-class RandomMidi
-{
-public:
-    explicit RandomMidi (unsigned seed) : random (seed)
-    {
-        for (int i = 0; i < 200; ++i)
-            longSysEx[i] = static_cast<juce::uint8> (i & 0x7f);
-    }
-
-    void fill (juce::MidiBuffer& midi, int numSamples)
-    {
-        const int count = pick (0, 8);
-        for (int i = 0; i < count; ++i)
-            add (midi, pick (0, std::max (numSamples - 1, 0)));
-    }
-
-    int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
-
-private:
-    void add (juce::MidiBuffer& midi, int position)
-    {
-        const auto channel = static_cast<juce::uint8> (pick (0, 15));
-        const auto d1 = static_cast<juce::uint8> (pick (0, 127)), d2 = static_cast<juce::uint8> (pick (0, 127));
-        switch (pick (0, 11))
-        {
-            case 0:
-            case 1:
-            case 2:
-                addBytes (midi, position,
-                          { static_cast<juce::uint8> (0x90 | channel), d1, static_cast<juce::uint8> (pick (1, 127)) });
-                break;
-            case 3:
-            case 4:
-                addBytes (midi, position, { static_cast<juce::uint8> (0x80 | channel), d1, d2 });
-                break;
-            case 5:
-                addBytes (midi, position, { static_cast<juce::uint8> (0x90 | channel), d1, 0 });
-                break;
-            case 6:
-                addBytes (midi, position, { static_cast<juce::uint8> (0xb0 | channel), controller(), d2 });
-                break;
-            case 7:
-                addBytes (midi, position, { static_cast<juce::uint8> (0xe0 | channel), d1, d2 });
-                break;
-            case 8:
-                addBytes (midi, position, { static_cast<juce::uint8> (0xc0 | channel), d1 });
-                break;
-            case 9:
-                addBytes (midi, position,
-                          { static_cast<juce::uint8> (pick (0, 1) ? 0xa0 | channel : 0xd0 | channel), d1, d2 });
-                break;
-            case 10:
-                addBytes (midi, position, { static_cast<juce::uint8> (pick (0, 1) ? 0xf8 : 0xfe) });
-                break;
-            default:
-                addSysEx (midi, position);
-                break;
-        }
-    }
-
-    /** Mostly the controllers the engine knows, never one mapped to an effect switch. */
-    juce::uint8 controller()
-    {
-        static constexpr juce::uint8 known[] = { 1, 1, 64, 64, 64, 120, 123, 7, 12, 13, 20, 25, 29, 35, 39, 41, 100 };
-        return known[pick (0, static_cast<int> (std::size (known)) - 1)];
-    }
-
-    void addBytes (juce::MidiBuffer& midi, int position, std::initializer_list<juce::uint8> bytes)
-    {
-        midi.addEvent (bytes.begin(), static_cast<int> (bytes.size()), position);
-    }
-
-    void addSysEx (juce::MidiBuffer& midi, int position)
-    {
-        const int length = pick (0, 1) ? 6 : 200;
-        juce::uint8 message[202];
-        message[0] = 0xf0;
-        std::copy (longSysEx, longSysEx + length, message + 1);
-        message[length + 1] = 0xf7;
-        midi.addEvent (message, length + 2, position);
-    }
-
-    std::mt19937 random;
-    juce::uint8 longSysEx[200];
-};
-
 constexpr int blockSizes[] = { 0, 1, 13, 64, 64, 128, 128, 256, 256, 256, 441, 512, 512, 1024, 2048, 8192, 8193, 9000 };
 constexpr int largestBlock = 9000;
 
@@ -125,11 +45,14 @@ void switchEffectsOn (OstrelAudioProcessor& processor)
         setParameter (processor, id, 1.0f);
 }
 
-/** The audio side: processBlock over random blocks, counting around the call alone. */
+/** The audio side: processBlock, counting allocations and locks around the call alone, and what
+    the blocks played: a block on the silent path (the message thread owning the engine) allocates
+    nothing either, so zeros mean something only for blocks that sounded. */
 class Player
 {
 public:
-    Player (OstrelAudioProcessor& p, unsigned seed) : processor (p), midiSource (seed)
+    Player (OstrelAudioProcessor& p, unsigned seed, RandomMidi::Range range = {})
+        : processor (p), midiSource (seed, range)
     {
         midi.ensureSize (1 << 16);
         storage.setSize (2, largestBlock);
@@ -143,10 +66,15 @@ public:
             velmarin::test::ScopedLockCount::printFirstStack();
     }
 
-    void playBlock()
+    /** A block of a random size with random MIDI. */
+    void playBlock() { playBlock (blockSizes[midiSource.pick (0, static_cast<int> (std::size (blockSizes)) - 1)]); }
+
+    /** A block of n samples with random MIDI and whatever addMidi adds. */
+    void playBlock (int n, const std::function<void (juce::MidiBuffer&)>& addMidi = {})
     {
-        const int n = blockSizes[midiSource.pick (0, static_cast<int> (std::size (blockSizes)) - 1)];
         midiSource.fill (midi, n);
+        if (addMidi)
+            addMidi (midi);
         juce::AudioBuffer<float> block (storage.getArrayOfWritePointers(), 2, n);
         {
             const velmarin::test::ScopedAllocationCount allocationCount;
@@ -156,9 +84,24 @@ public:
             locks += lockCount.count();
         }
         midi.clear();
+
+        // Read between blocks, on the thread that plays them.
+        const EngineView view (processor);
+        const int voices = view.numActiveVoices (VoicePool::melody) + view.numActiveVoices (VoicePool::chord);
+        mostVoices = std::max (mostVoices, voices);
+        mostHeldChordNotes = std::max (mostHeldChordNotes, view.numHeldChordNotes());
+        if (n > 0)
+        {
+            ++blocksWithSamples;
+            if (block.getMagnitude (0, n) > 0.0f || block.getMagnitude (1, n) > 0.0f)
+                ++soundingBlocks;
+        }
     }
 
+    RandomMidi& random() noexcept { return midiSource; }
+
     long allocations = 0, locks = 0;
+    int blocksWithSamples = 0, soundingBlocks = 0, mostVoices = 0, mostHeldChordNotes = 0;
 
 private:
     OstrelAudioProcessor& processor;
@@ -205,23 +148,143 @@ TEST_F (RealTimeSafety, LockCounterSeesJuceAndStandardLocks)
     }
 }
 
-TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksOverALongRandomStream)
+namespace
 {
-    auto processor = makeProcessor (48000.0, 512);
-    switchEffectsOn (*processor);
-    Player player (*processor, 20240611u);
+/** One kind of busy play: its set-up, then its blocks, each with its own stress around it. */
+struct StressCase
+{
+    const char* name;
+    std::function<void (OstrelAudioProcessor&)> setUp;
+    std::function<void (OstrelAudioProcessor&, Player&, int block)> playBlock;
+    int blocks;
+    RandomMidi::Range range;
+    int leastVoices;    ///< the most voices sounding at once must reach this
+    bool fillsHeldList; ///< the held chord notes reach the list's size
+};
 
-    for (int block = 0; block < 3000; ++block)
+void PrintTo (const StressCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const StressCase stressCases[] = {
+    // Both pools past the stealing mark, then full, with releases, the pool-wide actions, bends,
+    // the pedal, the tremolo, and blocks from 1 sample to longer than the mix buffers.
+    { "BusyPools",
+      [] (OstrelAudioProcessor& processor)
+      {
+          setParameter (processor, "TREM_tremon", 1.0f);
+          setParameter (processor, "TREM_stereo", 1.0f);
+          setParameter (processor, "ADSR_release_high", 0.05f);
+      },
+      [] (OstrelAudioProcessor& processor, Player& player, int round)
+      {
+          for (int k = 0; k < 8; ++k)
+          {
+              const auto pool = k % 2 == 0 ? VoicePool::melody : VoicePool::chord;
+              EngineTestAccess::playInPool (processor, pool, 30 + (round * 8 + k) % 90, 20 + k * 10);
+              EngineTestAccess::playInPool (processor, pool, 30 + (round * 5 + k) % 90, 0);
+          }
+          if (round % 13 == 12)
+              EngineTestAccess::fastReleaseAllVoices (processor);
+          if (round % 17 == 16)
+              EngineTestAccess::releaseAllVoices (processor);
+
+          constexpr int sizes[] = { 1, 64, 333, 512, 9000 };
+          player.playBlock (sizes[round % 5],
+                            [round] (juce::MidiBuffer& midi)
+                            {
+                                midi.addEvent (juce::MidiMessage::pitchWheel (1, (round % 11) * 1638), 0);
+                                midi.addEvent (juce::MidiMessage::noteOn (1, 60 + round % 12, 0.8f), 0);
+                                midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, round % 7 < 4 ? 127 : 0), 0);
+                                midi.addEvent (juce::MidiMessage::noteOff (1, 60 + round % 12), 0);
+                            });
+      },
+      60,
+      { 1, 60, 72, 0, true },
+      50,
+      false },
+    // Both sections on two channels, controllers through a map entry put in front, split
+    // learning, panics, and far more unanswered chord notes than the held list has room for.
+    { "BusyMidi",
+      [] (OstrelAudioProcessor& processor) {
+          EngineTestAccess::midiMap (processor).entries.insert (0, new MidiMapEntry{ 1, 21 });
+      },
+      [] (OstrelAudioProcessor& processor, Player& player, int block)
+      {
+          if (block % 50 == 7)
+              processor.splitLearn = true;
+          if (block % 200 == 199)
+              processor.requestPanic();
+          player.playBlock (256,
+                            [&player] (juce::MidiBuffer& midi)
+                            {
+                                for (int k = 0; k < 3; ++k)
+                                    midi.addEvent (juce::MidiMessage::noteOn (player.random().pick (1, 2),
+                                                                              player.random().pick (20, 60),
+                                                                              static_cast<juce::uint8> (90)),
+                                                   k);
+                            });
+      },
+      400,
+      { 2, 20, 100, 12, false },
+      20,
+      true },
+    // Every kind of message on every channel with every effect on, blocks of every size, the
+    // message thread's requests between them, and a rate change that resets the engine.
+    { "LongRandomStream",
+      [] (OstrelAudioProcessor& processor) { switchEffectsOn (processor); },
+      [] (OstrelAudioProcessor& processor, Player& player, int block)
+      {
+          messageThreadStep (processor, block);
+          if (block == 1500)
+              processor.setRateAndBufferSizeDetails (44100.0, 512); // the audio thread resets the engine
+          player.playBlock();
+      },
+      3000,
+      {},
+      20,
+      false },
+};
+
+class RealTimeSafetyUnderStress : public ::testing::TestWithParam<StressCase>
+{
+protected:
+    void SetUp() override
     {
-        messageThreadStep (*processor, block);
-        if (block == 1500)
-            processor->setRateAndBufferSizeDetails (44100.0, 512); // the audio thread resets the engine
-        player.playBlock();
+        if (! velmarin::test::ScopedAllocationCount::isCounting() || ! velmarin::test::ScopedLockCount::isCounting())
+            GTEST_SKIP() << "counting is off in sanitizer builds";
     }
+};
+} // namespace
+
+TEST_P (RealTimeSafetyUnderStress, ProcessBlockNeitherAllocatesNorLocksWhileItPlays)
+{
+    const auto& c = GetParam();
+    const velmarin::test::ScratchHome home;
+    auto processor = makeProcessor (48000.0, 512);
+    if (EngineView (*processor).sampleCount (0) == 0)
+        TestSampleBanks::fill (*processor); // until the compiled-in banks hold recordings
+    c.setUp (*processor);
+    Player player (*processor, 20240611u, c.range);
+
+    for (int block = 0; block < c.blocks; ++block)
+        c.playBlock (*processor, player, block);
 
     EXPECT_EQ (player.allocations, 0);
     EXPECT_EQ (player.locks, 0);
+    // The counted blocks played: most of them sounded, with many voices at once.
+    EXPECT_GT (player.soundingBlocks, player.blocksWithSamples / 2)
+        << player.soundingBlocks << " of " << player.blocksWithSamples;
+    EXPECT_GE (player.mostVoices, c.leastVoices);
+    if (c.fillsHeldList)
+    {
+        EXPECT_EQ (player.mostHeldChordNotes, velmarin::limits::heldChordNotesReserve);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P (Table, RealTimeSafetyUnderStress, ::testing::ValuesIn (stressCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThreadWorks)
 {
@@ -234,6 +297,7 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
     // only those during the two state loads (which claim the engine) take the silent path.
     std::atomic<int> blocksPlayed{ 0 };
     long allocations = 0, locks = 0;
+    int blocksWithSamples = 0, soundingBlocks = 0, mostVoices = 0;
     std::thread audio (
         [&]
         {
@@ -246,6 +310,9 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
             }
             allocations = player.allocations;
             locks = player.locks;
+            blocksWithSamples = player.blocksWithSamples;
+            soundingBlocks = player.soundingBlocks;
+            mostVoices = player.mostVoices;
         });
 
     int loads = 0;
@@ -263,6 +330,9 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
 
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
+    // Only the blocks during the two loads took the silent path; the rest played.
+    EXPECT_GT (soundingBlocks, blocksWithSamples * 3 / 4) << soundingBlocks << " of " << blocksWithSamples;
+    EXPECT_GE (mostVoices, 10);
 }
 
 TEST (AudioThreadNews, ListenersHearOfMidiParameterWritesOffTheAudioThread)
@@ -284,10 +354,10 @@ TEST (AudioThreadNews, ListenersHearOfMidiParameterWritesOffTheAudioThread)
 
     EXPECT_EQ (processor->MAIN_mainout->get(), 0.5f); // 64 / 127 on the 0.01 grid, stored at once
     EXPECT_TRUE (log.calls.empty());                  // told later
-    processor->deliverAudioThreadNews();
+    velmarin::test::EngineTestAccess::deliverAudioThreadNews (*processor);
     ASSERT_EQ (log.calls.size(), 1u);
     EXPECT_EQ (log.calls[0], std::make_pair (0, 0.5f));
-    processor->deliverAudioThreadNews();
+    velmarin::test::EngineTestAccess::deliverAudioThreadNews (*processor);
     EXPECT_EQ (log.calls.size(), 1u);
     processor->MAIN_mainout->removeListener (&log);
 }

@@ -268,11 +268,11 @@ TEST_F (Recordings, PreparedProcessorHoldsBothBanks)
     auto processor = velmarin::test::makeProcessor();
     for (int bank = 0; bank < 2; ++bank)
     {
-        EXPECT_EQ (processor->sampleCounts[bank], 30);
+        EXPECT_EQ (EngineView (*processor).sampleCount (bank), 30);
         for (int i = 0; i < 30; ++i)
         {
             const SampleDescriptor& expected = note (bank, i);
-            const SampleDescriptor& d = processor->sampleDescriptors[bank][i];
+            const SampleDescriptor& d = EngineView (*processor).sample (bank, i);
             EXPECT_EQ (d.rootNote, expected.rootNote);
             EXPECT_EQ (d.velocity, expected.velocity);
             EXPECT_EQ (d.looped, 1);
@@ -281,7 +281,7 @@ TEST_F (Recordings, PreparedProcessorHoldsBothBanks)
             EXPECT_EQ (d.inverseRate, expected.inverseRate);
             EXPECT_EQ (d.length, expected.length);
             EXPECT_EQ (d.secondData, nullptr);
-            ASSERT_EQ (d.data - processor->decodeAreas[bank], expected.data - banks[bank]->area.data());
+            ASSERT_EQ (d.data - EngineView (*processor).decodeArea (bank), expected.data - banks[bank]->area.data());
             EXPECT_TRUE (std::equal (d.data, d.data + d.length, expected.data)) << "bank " << bank << " note " << i;
         }
     }

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "engine/OstrelAudioProcessor.h"
+#include "engine/EngineView.h"
+#include "engine/EnvelopeStep.h"
 
 #include <algorithm>
 
 namespace velmarin::test
 {
 /** The voice render written out literally, one output sample at a time, as the yardstick for the
-    engine's faster render. It works on copies of the pools and takes the processor only for its
-    advanceEnvelope (engine rate, pedal and time scale). Valid for playable samples: every voice
+    engine's faster render. It works on copies of the pools and takes the processor only for the
+    envelope's rate, time scale and pedal. Valid for playable samples: every voice
     with data has a loop that fits its sample. */
 struct ReferenceRender
 {
@@ -37,7 +38,11 @@ struct ReferenceRender
 private:
     void renderVoice (OstrelAudioProcessor& processor, Voice& voice, float& firstMix, float& secondMix) const
     {
-        processor.advanceEnvelope (voice, attack, decay, sustain, release);
+        const EngineView view (processor);
+        voice.age += 1;
+        EnvelopeSteps::make (attack, decay, sustain, release, view.engineSampleRate(), view.envelopeTimeScale(),
+                             view.sustainPedal())
+            .advance (voice.level, voice.stage, voice.active, voice.fastRelease);
         renderChannel (voice, 0, firstMix);
         renderChannel (voice, 1, secondMix);
     }

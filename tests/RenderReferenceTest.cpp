@@ -1,14 +1,16 @@
 // The engine's render against the literal per-sample render, over busy random play.
+#include "EngineTestAccess.h"
 #include "ReferenceRender.h"
 #include "TestSampleBanks.h"
 #include "TestSupport.h"
-#include "engine/VoiceReads.h"
+#include "engine/VoiceKernel.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::ReferenceRender;
 using velmarin::test::setParameter;
@@ -72,7 +74,7 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
     TestSampleBanks::fill (*processor);
     if (scenario.oneChannelMissing)
         for (int index : { 3, 5, 20 })
-            processor->sampleDescriptors[1][index].data = nullptr;
+            EngineTestAccess::sampleDescriptor (*processor, 1, index).data = nullptr;
     // Unity volume and no effects: the output is the mix times the fixed scale.
     setParameter (*processor, "MAIN_mainout", 0.75f);
 
@@ -87,6 +89,10 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
     std::vector<float> mix0, mix1;
     int mostVoices = 0, samplesCompared = 0;
 
+    const EngineView view (*processor);
+    const auto poolOf = [] (int index) { return index == 0 ? VoicePool::melody : VoicePool::chord; };
+    bool pedal = false;
+
     for (int block = 0; block < 160; ++block)
     {
         // Play: notes on and off in both pools (notes reach far above the roots, so loops wrap
@@ -95,14 +101,15 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
         {
             const int pool = uniform (0, 1);
             const int note = uniform (20, 127);
-            processor->handleNote (pool, note, chance (3) ? -uniform (1, 50) : uniform (1, 127));
+            EngineTestAccess::playInPool (*processor, poolOf (pool), note,
+                                          chance (3) ? -uniform (1, 50) : uniform (1, 127));
             if (chance (50))
-                processor->handleNote (uniform (0, 1), uniform (20, 127), 0);
+                EngineTestAccess::playInPool (*processor, poolOf (uniform (0, 1)), uniform (20, 127), 0);
         }
         if (chance (10))
-            processor->sustainPedal = ! processor->sustainPedal;
+            velmarin::test::setPedal (*processor, pedal = ! pedal);
         if (chance (20))
-            processor->pitchBend = static_cast<float> (uniform (0, 16383)) / 16383.0f;
+            velmarin::test::sendMidi (*processor, { juce::MidiMessage::pitchWheel (1, uniform (0, 16383)) });
         if (chance (15))
         {
             setParameter (*processor, "ADSR_attack_high", chance (30) ? 0.0f : level() * 0.1f);
@@ -111,12 +118,15 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
             setParameter (*processor, "ADSR_release_high", std::max (0.01f, level() * 0.1f));
         }
         if (chance (2))
-            processor->releaseAllVoices();
+            EngineTestAccess::releaseAllVoices (*processor);
         if (chance (2))
-            processor->fastReleaseAllVoices();
+            EngineTestAccess::fastReleaseAllVoices (*processor);
 
-        std::copy (std::begin (processor->melodyVoices), std::end (processor->melodyVoices), melody);
-        std::copy (std::begin (processor->chordVoices), std::end (processor->chordVoices), chord);
+        for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
+        {
+            melody[k] = view.voice (VoicePool::melody, k);
+            chord[k] = view.voice (VoicePool::chord, k);
+        }
         int sounding = 0;
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
             sounding += int (melody[k].active) + int (chord[k].active);
@@ -126,7 +136,7 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
         reference.decay = processor->ADSR_decay_high->get();
         reference.sustain = processor->ADSR_sustain_high->get();
         reference.release = processor->ADSR_release_high->get();
-        reference.pitchBend = processor->pitchBend;
+        reference.pitchBend = view.pitchBend();
 
         // Mostly host-sized blocks, now and then one longer than the mix buffers.
         const int n = chance (3) ? uniform (8193, 12000) : uniform (1, 700);
@@ -153,9 +163,9 @@ TEST_P (RenderReference, MatchesTheLiteralRenderToTheBit)
 
         for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
         {
-            ASSERT_EQ (voiceDifference (processor->melodyVoices[k], melody[k]), "")
+            ASSERT_EQ (voiceDifference (velmarin::test::melodyVoice (*processor, k), melody[k]), "")
                 << "melody voice " << k << ", block " << block;
-            ASSERT_EQ (voiceDifference (processor->chordVoices[k], chord[k]), "")
+            ASSERT_EQ (voiceDifference (velmarin::test::chordVoice (*processor, k), chord[k]), "")
                 << "chord voice " << k << ", block " << block;
         }
     }

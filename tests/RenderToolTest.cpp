@@ -298,8 +298,8 @@ TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
                 midi.addEvent (events[next].second, 0);
             velmarin::test::runBlock (*processor, block, midi);
         }
-        EXPECT_EQ (velmarin::test::soundingText (processor->melodyVoices), moment.melody) << moment.seconds;
-        EXPECT_EQ (velmarin::test::soundingText (processor->chordVoices), moment.chords) << moment.seconds;
+        EXPECT_EQ (velmarin::test::soundingText (*processor, VoicePool::melody), moment.melody) << moment.seconds;
+        EXPECT_EQ (velmarin::test::soundingText (*processor, VoicePool::chord), moment.chords) << moment.seconds;
     }
 
     const auto out = folder.getChildFile ("melody-and-chords.wav");
@@ -313,7 +313,7 @@ TEST_F (RenderTool, PlaysMelodyAboveAndChordsBelowTheSplit)
 
 TEST_F (RenderTool, WavHoldsTheMelodyAndChordPitches)
 {
-    if (velmarin::test::makeProcessor()->sampleCounts[0] == 0)
+    if (EngineView (*velmarin::test::makeProcessor()).sampleCount (0) == 0)
         GTEST_SKIP() << "the compiled-in sample banks are still placeholders: nothing can sound yet";
 
     const auto midiFile = folder.getChildFile ("melody-and-chords.mid");
@@ -328,4 +328,112 @@ TEST_F (RenderTool, WavHoldsTheMelodyAndChordPitches)
     ASSERT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
 
     expectMelodyAndChordPitches (audio, rate);
+}
+
+//==============================================================================
+// --set and --state, judged by what they do to the output and to the saved state.
+namespace
+{
+/** Root mean square of both channels of a WAV file. */
+double rmsOf (const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
+    if (reader == nullptr)
+        return -1.0;
+    juce::AudioBuffer<float> audio (2, static_cast<int> (reader->lengthInSamples));
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    double sum = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            sum += static_cast<double> (audio.getSample (c, i)) * audio.getSample (c, i);
+    return std::sqrt (sum / (2.0 * audio.getNumSamples()));
+}
+
+/** The master volume's gain at a parameter value: -30 dB at 0 to +10 dB at 1. */
+double volumeGain (double parameterValue)
+{
+    return std::pow (10.0, (-30.0 + 40.0 * parameterValue) / 20.0);
+}
+
+class RenderToolSettings : public RenderTool
+{
+protected:
+    void SetUp() override
+    {
+        RenderTool::SetUp();
+        if (EngineView (*velmarin::test::makeProcessor()).sampleCount (0) == 0)
+            GTEST_SKIP() << "the compiled-in sample banks are still placeholders: nothing can sound yet";
+    }
+
+    /** Renders 0.5 s of the note with the extra arguments; the output's RMS. */
+    double render (const juce::String& name, const juce::StringArray& extra)
+    {
+        const auto out = folder.getChildFile (name + ".wav");
+        juce::StringArray args{
+            "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName(), "--seconds", "0.5"
+        };
+        args.addArray (extra);
+        const auto result = runRenderTool (args);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return rmsOf (out);
+    }
+};
+} // namespace
+
+TEST_F (RenderToolSettings, SetChangesTheOutputByWhatTheParameterMeans)
+{
+    // The volume scales the whole output: from 0 to 1 is 40 dB, a factor of 100.
+    const double quiet = render ("quiet", { "--set", "MAIN_mainout=0" });
+    const double loud = render ("loud", { "--set", "MAIN_mainout=1" });
+    const double standard = render ("standard", {});
+    ASSERT_GT (quiet, 0.0);
+    EXPECT_NEAR (loud / quiet, volumeGain (1.0) / volumeGain (0.0), 1e-3 * 100.0);
+    EXPECT_NEAR (standard / quiet, volumeGain (0.7) / volumeGain (0.0), 1e-3 * 50.0);
+}
+
+TEST_F (RenderToolSettings, SetValuesReachTheSavedState)
+{
+    const auto state = folder.getChildFile ("state.bin");
+    render ("set", { "--set", "EQ_eqon=1", "--set", "REVERB_roomsize=3.5", "--set", "Transpose=-7", "--save-state",
+                     state.getFullPathName() });
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (state.loadFileAsData (saved));
+    auto processor = velmarin::test::makeProcessor();
+    processor->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    EXPECT_TRUE (processor->EQ_eqon->get());
+    EXPECT_FLOAT_EQ (processor->REVERB_roomsize->get(), 3.5f);
+    EXPECT_EQ (processor->Transpose->get(), -7);
+    // What was not set keeps its default.
+    EXPECT_FLOAT_EQ (processor->MAIN_mainout->get(), 0.7f);
+    EXPECT_FALSE (processor->REVERB_reverbon->get());
+}
+
+TEST_F (RenderToolSettings, StateIsLoadedBeforeRenderingAndSetsOverrideIt)
+{
+    // A state with the volume at 0.2 and the chord volume at 0.5, written by a processor.
+    auto source = velmarin::test::makeProcessor();
+    velmarin::test::setParameter (*source, "MAIN_mainout", 0.2f);
+    velmarin::test::setParameter (*source, "CHORD_volume", 0.5f);
+    juce::MemoryBlock block;
+    source->getStateInformation (block);
+    const auto stateFile = folder.getChildFile ("in.state");
+    ASSERT_TRUE (stateFile.replaceWithData (block.getData(), block.getSize()));
+
+    const double standard = render ("standard", {});
+    const double loaded = render ("loaded", { "--state", stateFile.getFullPathName() });
+    EXPECT_NEAR (loaded / standard, volumeGain (0.2) / volumeGain (0.7), 1e-3);
+
+    // A --set wins over the state it follows; the rest of the state stays, and is saved again.
+    const auto saved = folder.getChildFile ("out.state");
+    const double overridden = render ("overridden", { "--state", stateFile.getFullPathName(), "--set",
+                                                      "MAIN_mainout=0.7", "--save-state", saved.getFullPathName() });
+    EXPECT_NEAR (overridden / standard, 1.0, 1e-6);
+    juce::MemoryBlock savedBlock;
+    ASSERT_TRUE (saved.loadFileAsData (savedBlock));
+    auto check = velmarin::test::makeProcessor();
+    check->setStateInformation (savedBlock.getData(), static_cast<int> (savedBlock.getSize()));
+    EXPECT_FLOAT_EQ (check->MAIN_mainout->get(), 0.7f);
+    EXPECT_FLOAT_EQ (check->CHORD_volume->get(), 0.5f);
 }

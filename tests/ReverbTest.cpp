@@ -122,7 +122,7 @@ TEST_P (ReverbAgainstShiftingLines, AgreesToTheBit)
         auto samples = noise (n, generator);
         auto expected = samples;
         reference->process (expected.data(), n, param.rate, room, param.reflection, param.mix, param.tail);
-        network->process (samples.data(), n, param.rate, room, param.reflection, param.mix, param.tail);
+        network->process (samples.data(), n, { param.rate, room, param.reflection, param.mix, param.tail });
         ASSERT_EQ (samples, expected) << "block " << block << " of " << n << " samples";
     }
 
@@ -155,14 +155,14 @@ TEST (Reverb, MixZeroPassesTheSignalWhileTheNetworkAdvances)
     {
         const auto input = noise (512, generator);
         auto samples = input, expected = input;
-        network->process (samples.data(), 512, 48000.0, 3.0f, 0.8f, 0.0f, 0.5f);
+        network->process (samples.data(), 512, { 48000.0, 3.0f, 0.8f, 0.0f, 0.5f });
         reference->process (expected.data(), 512, 48000.0, 3.0f, 0.8f, 0.0f, 0.5f);
         ASSERT_EQ (samples, input);
         ASSERT_EQ (expected, input);
     }
 
     std::vector<float> samples (512, 0.0f), expected (512, 0.0f);
-    network->process (samples.data(), 512, 48000.0, 3.0f, 0.8f, 0.6f, 0.5f);
+    network->process (samples.data(), 512, { 48000.0, 3.0f, 0.8f, 0.6f, 0.5f });
     reference->process (expected.data(), 512, 48000.0, 3.0f, 0.8f, 0.6f, 0.5f);
     EXPECT_EQ (samples, expected);
     EXPECT_GT (*std::max_element (samples.begin(), samples.end()), 0.01f);
@@ -189,8 +189,8 @@ TEST_P (ReverbRoom, RoomSizeCountsInTenths)
     for (int block = 0; block < 20; ++block)
     {
         auto x = noise (512, generator), y = x;
-        a->process (x.data(), 512, 48000.0, roomA, 0.5f, 0.5f, 0.5f);
-        b->process (y.data(), 512, 48000.0, roomB, 0.5f, 0.5f, 0.5f);
+        a->process (x.data(), 512, { 48000.0, roomA, 0.5f, 0.5f, 0.5f });
+        b->process (y.data(), 512, { 48000.0, roomB, 0.5f, 0.5f, 0.5f });
         equal = equal && x == y;
     }
     EXPECT_EQ (equal, same);
@@ -254,7 +254,7 @@ TEST_P (ReverbWithoutReflection, StagesArePlainSmoothedDelays)
     for (int start = 0, block = 0; start < total; ++block)
     {
         const int n = std::min (blockSizes[block % 5], total - start);
-        network->process (output.data() + start, n, rate, room, 0.0f, mix, tail);
+        network->process (output.data() + start, n, { rate, room, 0.0f, mix, tail });
         start += n;
     }
     EXPECT_EQ (output, expected);

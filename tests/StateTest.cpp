@@ -72,28 +72,40 @@ struct NotificationLog : juce::AudioProcessorParameter::Listener
     std::vector<std::pair<int, float>> calls;
 };
 
-/** Puts engine state that a reset clears into a known non-reset shape. */
+/** Puts engine state that a reset clears into a known non-reset shape: notes in both pools
+    (played on every channel, so they sound whatever the split and channel settings), the pedal
+    down and a tremolo phase other than 0. */
 void disturbEngine (OstrelAudioProcessor& processor)
 {
-    const EngineHandOver::ScopedClaim claim (processor.handOver);
-    for (auto* pool : { processor.melodyVoices, processor.chordVoices })
-        for (int k = 0; k < velmarin::limits::voicesPerPool; k += 7)
-        {
-            pool[k].active = true;
-            pool[k].level = 0.5;
-        }
-    processor.sustainPedal = true;
-    processor.tremoloPhase = 0.25;
+    juce::MidiBuffer midi;
+    for (int channel = 1; channel <= 16; ++channel)
+        for (const int note : { 30, 100 })
+            midi.addEvent (juce::MidiMessage::noteOn (channel, note, 0.8f), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+    velmarin::test::runBlock (processor, 0, midi);
+
+    // One block with the tremolo on moves its phase; the switch goes back as it was.
+    auto* tremolo = processor.TREM_tremon;
+    const bool tremoloWasOn = tremolo->get();
+    *tremolo = true;
+    velmarin::test::runBlock (processor, 64);
+    *tremolo = tremoloWasOn;
+
+    const EngineView view (processor);
+    ASSERT_GT (view.numActiveVoices (VoicePool::melody), 0);
+    ASSERT_GT (view.numActiveVoices (VoicePool::chord), 0);
+    ASSERT_TRUE (view.sustainPedal());
+    ASSERT_NE (view.tremoloPhase(), 0.0);
 }
 
-bool engineWasReset (OstrelAudioProcessor& processor)
+bool engineWasReset (const OstrelAudioProcessor& processor)
 {
-    const EngineHandOver::ScopedClaim claim (processor.handOver);
-    for (const auto* pool : { processor.melodyVoices, processor.chordVoices })
-        for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
-            if (pool[k].active || pool[k].level != 0.0)
+    const EngineView view (processor);
+    for (const auto pool : { VoicePool::melody, VoicePool::chord })
+        for (int k = 0; k < EngineView::voicesPerPool; ++k)
+            if (view.voice (pool, k).active || view.voice (pool, k).level != 0.0)
                 return false;
-    return ! processor.sustainPedal && processor.tremoloPhase == 0.0;
+    return ! view.sustainPedal() && view.tremoloPhase() == 0.0;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineTestAccess.h"
 #include "engine/OstrelAudioProcessor.h"
 
 #include <algorithm>
@@ -54,11 +55,12 @@ struct TestSampleBanks
         const auto& areas = decodedAreas();
         for (int bank = 0; bank < 2; ++bank)
         {
-            std::memcpy (processor.decodeAreas[bank], areas[bank].data(), areas[bank].size() * sizeof (std::int16_t));
-            processor.sampleCounts[bank] = count;
+            std::memcpy (EngineTestAccess::decodeArea (processor, bank), areas[bank].data(),
+                         areas[bank].size() * sizeof (std::int16_t));
+            EngineTestAccess::setSampleCount (processor, bank, count);
             for (int index = 0; index < count; ++index)
             {
-                auto& descriptor = processor.sampleDescriptors[bank][index];
+                auto& descriptor = EngineTestAccess::sampleDescriptor (processor, bank, index);
                 descriptor = {};
                 descriptor.rootNote = static_cast<std::uint8_t> (rootNote (index));
                 descriptor.velocity = static_cast<std::uint8_t> (velocity (index));
@@ -67,7 +69,8 @@ struct TestSampleBanks
                 descriptor.loopFactor = 1.0;
                 descriptor.inverseRate = 1.0 / rate;
                 descriptor.length = length[bank];
-                descriptor.data = processor.decodeAreas[bank] + static_cast<std::size_t> (index) * length[bank];
+                descriptor.data =
+                    EngineTestAccess::decodeArea (processor, bank) + static_cast<std::size_t> (index) * length[bank];
             }
         }
     }
@@ -78,7 +81,8 @@ struct TestSampleBanks
     {
         fill (processor);
         for (int bank = 0; bank < 2; ++bank)
-            std::fill_n (processor.decodeAreas[bank], static_cast<std::size_t> (count) * length[bank], value);
+            std::fill_n (EngineTestAccess::decodeArea (processor, bank),
+                         static_cast<std::size_t> (count) * length[bank], value);
     }
 
 private:

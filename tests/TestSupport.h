@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineView.h"
 #include "engine/OstrelAudioProcessor.h"
 #include "engine/ParameterLookup.h"
 
@@ -38,6 +39,32 @@ inline void setParameter (OstrelAudioProcessor& processor, const juce::String& i
     jassert (parameter != nullptr);
     if (parameter != nullptr)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Runs the messages through the MIDI pass in a block of no samples: the engine takes them up and
+    nothing renders, so no voice moves on. */
+inline void sendMidi (OstrelAudioProcessor& processor, std::initializer_list<juce::MidiMessage> messages)
+{
+    juce::MidiBuffer midi;
+    for (const auto& message : messages)
+        midi.addEvent (message, 0);
+    runBlock (processor, 0, midi);
+}
+
+/** The sustain pedal down or up, by its controller. */
+inline void setPedal (OstrelAudioProcessor& processor, bool down)
+{
+    sendMidi (processor, { juce::MidiMessage::controllerEvent (1, 64, down ? 127 : 0) });
+}
+
+/** A voice of either pool, read through the engine's view. */
+inline const Voice& melodyVoice (const OstrelAudioProcessor& processor, int index)
+{
+    return EngineView (processor).voice (VoicePool::melody, index);
+}
+inline const Voice& chordVoice (const OstrelAudioProcessor& processor, int index)
+{
+    return EngineView (processor).voice (VoicePool::chord, index);
 }
 
 /** count samples of uniform noise between -amplitude and amplitude. */

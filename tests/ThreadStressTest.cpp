@@ -2,15 +2,17 @@
 // build, where any unordered access between the two is reported, and useful in every build for
 // the final state it checks.
 #include "AudioThread.h"
+#include "EngineTestAccess.h"
+#include "RandomMidi.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <thread>
 
+using velmarin::test::EngineTestAccess;
 namespace
 {
 juce::MemoryBlock stateOf (OstrelAudioProcessor& processor)
@@ -46,18 +48,10 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     std::atomic<bool> quiet{ false };
     velmarin::test::AudioThread audio (
         *processor,
-        [&quiet, random = std::mt19937 (99)] (juce::MidiBuffer& midi) mutable
+        [&quiet, random = velmarin::test::RandomMidi (99, { 3, 0, 127, 3, true })] (juce::MidiBuffer& midi) mutable
         {
-            for (int i = 0; i < 3 && ! quiet; ++i)
-            {
-                const auto channel = 1 + static_cast<int> (random() % 3);
-                const auto note = static_cast<int> (random() % 128);
-                if (random() % 2 == 0)
-                    midi.addEvent (
-                        juce::MidiMessage::noteOn (channel, note, static_cast<juce::uint8> (1 + random() % 127)), i);
-                else
-                    midi.addEvent (juce::MidiMessage::noteOff (channel, note), i);
-            }
+            if (! quiet)
+                random.fill (midi, 64);
         });
     const auto waitForBlocks = [&audio] (int n)
     {
@@ -88,7 +82,7 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     waitForBlocks (3);
     audio.stop();
 
-    EXPECT_EQ (processor->handOver.pendingRequests(), 0u);
+    EXPECT_EQ (EngineTestAccess::handOver (*processor).pendingRequests(), 0u);
     EXPECT_TRUE (processor->splitLearn.load());
     const auto& parameters = processor->getParameters();
     for (int i = 1; i < parameters.size(); ++i)
@@ -96,13 +90,14 @@ TEST (ThreadStress, MessageThreadRequestsDuringPlayLeaveTheLastRequestedState)
     EXPECT_EQ (processor->MAIN_mainout->get(), 0.25f);
 
     // The panic came after the load: every voice of both pools in fast release, none sounding.
-    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
-        for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
+    const EngineView view (*processor);
+    for (const auto pool : { VoicePool::melody, VoicePool::chord })
+        for (int k = 0; k < EngineView::voicesPerPool; ++k)
         {
-            EXPECT_FALSE (pool[k].active) << k;
-            EXPECT_EQ (pool[k].stage, 3u) << k;
-            EXPECT_TRUE (pool[k].fastRelease) << k;
+            EXPECT_FALSE (view.voice (pool, k).active) << k;
+            EXPECT_EQ (view.voice (pool, k).stage, EnvelopeStage::release) << k;
+            EXPECT_TRUE (view.voice (pool, k).fastRelease) << k;
         }
-    EXPECT_TRUE (processor->heldChordNotes.isEmpty());
-    EXPECT_FALSE (processor->sustainPedal);
+    EXPECT_EQ (view.numHeldChordNotes(), 0);
+    EXPECT_FALSE (EngineView (*processor).sustainPedal());
 }

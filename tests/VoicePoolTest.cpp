@@ -1,4 +1,5 @@
 // Note on and off in the voice pools: marking, stealing, dropping, sample choice and voice start.
+#include "EngineTestAccess.h"
 #include "TestSampleBanks.h"
 #include "TestSupport.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+using velmarin::test::EngineTestAccess;
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
 using velmarin::test::setParameter;
@@ -23,20 +25,18 @@ std::unique_ptr<OstrelAudioProcessor> makePlayingProcessor (double rate = 48000.
     return processor;
 }
 
-int countActive (const Voice* pool)
+int countActive (const OstrelAudioProcessor& processor, VoicePool pool)
 {
-    int count = 0;
-    for (int k = 0; k < poolSize; ++k)
-        count += pool[k].active ? 1 : 0;
-    return count;
+    return EngineView (processor).numActiveVoices (pool);
 }
 
 /** Indices of the voices with fastRelease set. */
-std::vector<int> markedVoices (const Voice* pool)
+std::vector<int> markedVoices (const OstrelAudioProcessor& processor, VoicePool pool)
 {
+    const EngineView view (processor);
     std::vector<int> marked;
     for (int k = 0; k < poolSize; ++k)
-        if (pool[k].fastRelease)
+        if (view.voice (pool, k).fastRelease)
             marked.push_back (k);
     return marked;
 }
@@ -46,42 +46,43 @@ std::vector<int> markedVoices (const Voice* pool)
 void fillMelodyPool (OstrelAudioProcessor& processor, int count)
 {
     for (int note = 0; note < count; ++note)
-        processor.handleNote (0, note, 64);
-    ASSERT_EQ (countActive (processor.melodyVoices), count);
+        EngineTestAccess::playInPool (processor, VoicePool::melody, note, 64);
+    ASSERT_EQ (countActive (processor, VoicePool::melody), count);
 }
 } // namespace
 
-TEST (VoicePool, PoolArgumentSelectsChordOnlyForOne)
+TEST (VoicePool, EachPoolStartsItsOwnVoices)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (1, 60, 100);
-    processor->handleNote (0, 61, 100);
-    processor->handleNote (2, 62, 100);
-    processor->handleNote (-1, 63, 100);
-    EXPECT_EQ (countActive (processor->chordVoices), 1);
-    EXPECT_EQ (processor->chordVoices[0].note, 60);
-    EXPECT_EQ (countActive (processor->melodyVoices), 3);
-    EXPECT_EQ (processor->melodyVoices[2].note, 63);
+    EngineTestAccess::playInPool (*processor, VoicePool::chord, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 61, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 63, 100);
+    EXPECT_EQ (countActive (*processor, VoicePool::chord), 1);
+    EXPECT_EQ (velmarin::test::chordVoice (*processor, 0).note, 60);
+    EXPECT_EQ (countActive (*processor, VoicePool::melody), 2);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 1).note, 63);
 }
 
 TEST (VoicePool, NoteOnStartsTheLowestFreeVoiceFromItsSample)
 {
     constexpr double rate = 44100.0;
     auto processor = makePlayingProcessor (rate);
-    processor->handleNote (0, 50, 10);
-    processor->handleNote (0, 51, 10);
-    processor->handleNote (0, 50, 0);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 50, 10);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 51, 10);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 50, 0);
     runBlock (*processor, 48000); // voice 0 releases and frees
-    ASSERT_FALSE (processor->melodyVoices[0].active);
-    processor->melodyVoices[0].position[0] = 123.0; // stale fields are all rewritten
+    ASSERT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
+    // Its fields are stale now; a new note rewrites them all.
+    ASSERT_GT (velmarin::test::melodyVoice (*processor, 0).position[0], 0.0);
+    ASSERT_GT (velmarin::test::melodyVoice (*processor, 0).age, 0u);
 
-    processor->handleNote (0, 70, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 70, 100);
 
-    const auto& voice = processor->melodyVoices[0];
+    const auto& voice = velmarin::test::melodyVoice (*processor, 0);
     const int expectedIndex = 20; // root 69 at velocity 90: cost 10 + 10, tied with 71 above it
     EXPECT_TRUE (voice.active);
     EXPECT_EQ (voice.note, 70);
-    EXPECT_EQ (voice.stage, 0u);
+    EXPECT_EQ (voice.stage, EnvelopeStage::attack);
     EXPECT_EQ (voice.level, 0.0);
     EXPECT_EQ (voice.age, 0u);
     EXPECT_FALSE (voice.fastRelease);
@@ -89,7 +90,7 @@ TEST (VoicePool, NoteOnStartsTheLowestFreeVoiceFromItsSample)
     EXPECT_EQ (voice.loopGain, 1.0);
     for (int c = 0; c < 2; ++c)
     {
-        const auto& descriptor = processor->sampleDescriptors[c][expectedIndex];
+        const auto& descriptor = EngineView (*processor).sample (c, expectedIndex);
         EXPECT_EQ (voice.position[c], 0.0);
         EXPECT_EQ (voice.data[c], descriptor.data);
         EXPECT_EQ (voice.end[c], descriptor.data + TestSampleBanks::length[c] - 1);
@@ -121,9 +122,11 @@ TEST_P (VoicePoolSampleChoice, NearestInPitchThenVelocityLowestIndexOnTies)
 {
     const auto choice = GetParam();
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, choice.note, choice.velocity);
-    EXPECT_EQ (processor->melodyVoices[0].data[0], processor->sampleDescriptors[0][choice.expectedIndex].data);
-    EXPECT_EQ (processor->melodyVoices[0].data[1], processor->sampleDescriptors[1][choice.expectedIndex].data);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, choice.note, choice.velocity);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[0],
+               EngineView (*processor).sample (0, choice.expectedIndex).data);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[1],
+               EngineView (*processor).sample (1, choice.expectedIndex).data);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, VoicePoolSampleChoice,
@@ -143,97 +146,100 @@ TEST (VoicePool, ACountOfZeroOrLessUsesTheFirstSample)
     for (const std::uint16_t count : { std::uint16_t (0), std::uint16_t (0x8000) })
     {
         auto processor = makePlayingProcessor();
-        processor->sampleCounts[0] = count; // 0x8000 reads as -32768
-        processor->handleNote (0, 84, 90);
-        EXPECT_EQ (processor->melodyVoices[0].data[0], processor->sampleDescriptors[0][0].data);
-        EXPECT_NEAR (processor->melodyVoices[0].pitchRatio, 4.0 * 440.0 / 454.0, 1e-15);
+        EngineTestAccess::setSampleCount (*processor, 0, count); // 0x8000 reads as -32768
+        EngineTestAccess::playInPool (*processor, VoicePool::melody, 84, 90);
+        EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).data[0], EngineView (*processor).sample (0, 0).data);
+        EXPECT_NEAR (velmarin::test::melodyVoice (*processor, 0).pitchRatio, 4.0 * 440.0 / 454.0, 1e-15);
     }
 }
 
 TEST (VoicePool, NoteOffReleasesEveryActiveVoiceOfThatNoteInItsPool)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 60, 100);
-    processor->handleNote (0, 64, 100);
-    processor->handleNote (0, 60, 100);
-    processor->handleNote (1, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 64, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::chord, 60, 100);
 
-    processor->handleNote (0, 60, 0);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 0);
 
-    EXPECT_EQ (processor->melodyVoices[0].stage, 3u);
-    EXPECT_EQ (processor->melodyVoices[1].stage, 0u);
-    EXPECT_EQ (processor->melodyVoices[2].stage, 3u);
-    EXPECT_EQ (processor->chordVoices[0].stage, 0u);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).stage, EnvelopeStage::release);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 1).stage, EnvelopeStage::attack);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 2).stage, EnvelopeStage::release);
+    EXPECT_EQ (velmarin::test::chordVoice (*processor, 0).stage, EnvelopeStage::attack);
 }
 
 TEST (VoicePool, NoteOffForASilentNoteChangesNothing)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 60, 100);
-    processor->handleNote (0, 62, 100);
-    processor->handleNote (0, 62, 0);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 62, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 62, 0);
     runBlock (*processor, 2000); // voice 1 is free again, its note stays 62
-    ASSERT_FALSE (processor->melodyVoices[1].active);
+    ASSERT_FALSE (velmarin::test::melodyVoice (*processor, 1).active);
 
     Voice before[poolSize];
-    std::memcpy (before, processor->melodyVoices, sizeof (before));
-    processor->handleNote (0, 62, 0);
-    processor->handleNote (0, 61, 0);
     for (int k = 0; k < poolSize; ++k)
-        EXPECT_EQ (std::memcmp (&before[k], &processor->melodyVoices[k], sizeof (Voice)), 0) << k;
+        std::memcpy (&before[k], &velmarin::test::melodyVoice (*processor, k), sizeof (Voice));
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 62, 0);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 61, 0);
+    for (int k = 0; k < poolSize; ++k)
+        EXPECT_EQ (std::memcmp (&before[k], &velmarin::test::melodyVoice (*processor, k), sizeof (Voice)), 0) << k;
 }
 
 TEST (VoicePool, SameNoteMarksTheSoundingVoiceAndStartsAnother)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 60, 100);
+    // A long decay, so the sounding voice is in it when the note comes again; any stage is kept.
+    setParameter (*processor, "ADSR_decay_high", 1.0f);
+    setParameter (*processor, "ADSR_sustain_high", 0.5f);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
     runBlock (*processor, 100);
-    processor->melodyVoices[0].stage = 1; // any stage is kept
+    ASSERT_EQ (velmarin::test::melodyVoice (*processor, 0).stage, EnvelopeStage::decay);
 
-    processor->handleNote (0, 60, 90);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 90);
 
-    EXPECT_TRUE (processor->melodyVoices[0].active);
-    EXPECT_TRUE (processor->melodyVoices[0].fastRelease);
-    EXPECT_EQ (processor->melodyVoices[0].age, 0u);
-    EXPECT_EQ (processor->melodyVoices[0].stage, 1u);
-    EXPECT_TRUE (processor->melodyVoices[1].active);
-    EXPECT_FALSE (processor->melodyVoices[1].fastRelease);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 0).active);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 0).fastRelease);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).age, 0u);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 0).stage, EnvelopeStage::decay);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 1).active);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 1).fastRelease);
 }
 
 TEST (VoicePool, RetriggeredVoiceFallsFastWhileTheNewOneIsHeldByThePedal)
 {
     auto processor = makePlayingProcessor();
     setParameter (*processor, "ADSR_release_high", 0.5f); // 1.5 s
-    processor->handleNote (0, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
     runBlock (*processor, 480);
-    processor->handleNote (0, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
     runBlock (*processor, 480);
-    processor->sustainPedal = true;
+    velmarin::test::setPedal (*processor, true);
 
-    processor->handleNote (0, 60, 0);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 0);
     runBlock (*processor, 481); // 0.01 s and a sample
 
-    EXPECT_FALSE (processor->melodyVoices[0].active);
-    EXPECT_TRUE (processor->melodyVoices[1].active);
-    EXPECT_EQ (processor->melodyVoices[1].level, 1.0);
+    EXPECT_FALSE (velmarin::test::melodyVoice (*processor, 0).active);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 1).active);
+    EXPECT_EQ (velmarin::test::melodyVoice (*processor, 1).level, 1.0);
 
-    processor->sustainPedal = false;
+    velmarin::test::setPedal (*processor, false);
     runBlock (*processor, 48000); // 1 s of the 1.5 s release
-    EXPECT_TRUE (processor->melodyVoices[1].active);
-    EXPECT_NEAR (processor->melodyVoices[1].level, 1.0 / 3.0, 1e-3);
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 1).active);
+    EXPECT_NEAR (velmarin::test::melodyVoice (*processor, 1).level, 1.0 / 3.0, 1e-3);
 }
 
 TEST (VoicePool, EightyVoicesMarkNothing)
 {
     auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 80);
-    for (int k = 0; k < 80; ++k)
-        processor->melodyVoices[k].age = 1000 + k;
+    runBlock (*processor, 1000); // every voice has an age to be marked by
 
-    processor->handleNote (0, 100, 64);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 100, 64);
 
-    EXPECT_TRUE (markedVoices (processor->melodyVoices).empty());
-    EXPECT_TRUE (processor->melodyVoices[80].active);
+    EXPECT_TRUE (markedVoices (*processor, VoicePool::melody).empty());
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 80).active);
 }
 
 namespace
@@ -261,12 +267,12 @@ TEST_P (VoicePoolStealing, EightyOneVoicesMarkTheOldest)
     auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 81);
     for (auto [index, age] : steal.ages)
-        processor->melodyVoices[index].age = age;
-    const auto stageBefore = processor->melodyVoices[std::max (steal.expectedMark, 0)].stage;
+        EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, index).age = age;
+    const auto stageBefore = velmarin::test::melodyVoice (*processor, std::max (steal.expectedMark, 0)).stage;
 
-    processor->handleNote (0, 100, 64);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 100, 64);
 
-    const auto marked = markedVoices (processor->melodyVoices);
+    const auto marked = markedVoices (*processor, VoicePool::melody);
     if (steal.expectedMark < 0)
     {
         EXPECT_TRUE (marked.empty());
@@ -274,11 +280,11 @@ TEST_P (VoicePoolStealing, EightyOneVoicesMarkTheOldest)
     else
     {
         ASSERT_EQ (marked, std::vector<int>{ steal.expectedMark });
-        EXPECT_EQ (processor->melodyVoices[steal.expectedMark].age, 0u);
-        EXPECT_EQ (processor->melodyVoices[steal.expectedMark].stage, stageBefore);
-        EXPECT_TRUE (processor->melodyVoices[steal.expectedMark].active);
+        EXPECT_EQ (velmarin::test::melodyVoice (*processor, steal.expectedMark).age, 0u);
+        EXPECT_EQ (velmarin::test::melodyVoice (*processor, steal.expectedMark).stage, stageBefore);
+        EXPECT_TRUE (velmarin::test::melodyVoice (*processor, steal.expectedMark).active);
     }
-    EXPECT_TRUE (processor->melodyVoices[81].active); // the note still starts
+    EXPECT_TRUE (velmarin::test::melodyVoice (*processor, 81).active); // the note still starts
 }
 
 INSTANTIATE_TEST_SUITE_P (
@@ -294,60 +300,73 @@ TEST (VoicePool, AMarkedVoiceHasAgeZeroAndIsPassedOverNextTime)
 {
     auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, 81);
-    processor->melodyVoices[5].age = 900;
-    processor->melodyVoices[6].age = 800;
+    EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, 5).age = 900;
+    EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, 6).age = 800;
 
-    processor->handleNote (0, 100, 64);
-    processor->handleNote (0, 101, 64);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 100, 64);
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 101, 64);
 
-    EXPECT_EQ (markedVoices (processor->melodyVoices), (std::vector<int>{ 5, 6 }));
+    EXPECT_EQ (markedVoices (*processor, VoicePool::melody), (std::vector<int>{ 5, 6 }));
 }
 
 TEST (VoicePool, AFullPoolDropsTheNoteAfterMarking)
 {
     auto processor = makePlayingProcessor();
     fillMelodyPool (*processor, poolSize);
-    processor->melodyVoices[30].age = 50;
+    EngineTestAccess::voiceToSetUp (*processor, VoicePool::melody, 30).age = 50;
 
-    processor->handleNote (0, 10, 64); // note 10 is sounding on voice 10
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 10, 64); // note 10 is sounding on voice 10
 
-    EXPECT_EQ (countActive (processor->melodyVoices), poolSize);
-    EXPECT_EQ (markedVoices (processor->melodyVoices), (std::vector<int>{ 10, 30 }));
+    EXPECT_EQ (countActive (*processor, VoicePool::melody), poolSize);
+    EXPECT_EQ (markedVoices (*processor, VoicePool::melody), (std::vector<int>{ 10, 30 }));
     for (int k = 0; k < poolSize; ++k)
     {
-        EXPECT_EQ (processor->melodyVoices[k].note, k);
-        EXPECT_EQ (processor->melodyVoices[k].stage, 0u);
+        EXPECT_EQ (velmarin::test::melodyVoice (*processor, k).note, k);
+        EXPECT_EQ (velmarin::test::melodyVoice (*processor, k).stage, EnvelopeStage::attack);
     }
 }
 
 TEST (VoicePool, PoolWideActionsReachEveryVoiceActiveOrNot)
 {
     auto processor = makePlayingProcessor();
-    processor->handleNote (0, 60, 100);
-    processor->handleNote (1, 60, 100);
+    const EngineView view (*processor);
+    const auto expectEveryVoice = [&view] (auto&& check)
+    {
+        for (const auto pool : { VoicePool::melody, VoicePool::chord })
+            for (int k = 0; k < poolSize; ++k)
+                check (view.voice (pool, k));
+    };
+    EngineTestAccess::playInPool (*processor, VoicePool::melody, 60, 100);
+    EngineTestAccess::playInPool (*processor, VoicePool::chord, 60, 100);
+    runBlock (*processor, 64);
 
-    processor->releaseAllVoices();
-    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
-        for (int k = 0; k < poolSize; ++k)
+    // All Notes Off.
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::allNotesOff (1) });
+    expectEveryVoice (
+        [] (const Voice& voice)
         {
-            EXPECT_EQ (pool[k].stage, 3u);
-            EXPECT_FALSE (pool[k].fastRelease);
-        }
+            EXPECT_EQ (voice.stage, EnvelopeStage::release);
+            EXPECT_FALSE (voice.fastRelease);
+        });
 
-    processor->fastReleaseAllVoices();
-    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
-        for (int k = 0; k < poolSize; ++k)
+    // All Sound Off.
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::allSoundOff (1) });
+    expectEveryVoice (
+        [] (const Voice& voice)
         {
-            EXPECT_EQ (pool[k].stage, 3u);
-            EXPECT_TRUE (pool[k].fastRelease);
-        }
+            EXPECT_EQ (voice.stage, EnvelopeStage::release);
+            EXPECT_TRUE (voice.fastRelease);
+        });
 
-    processor->melodyVoices[0].level = 0.5;
-    processor->clearAllVoices();
-    for (const auto* pool : { processor->melodyVoices, processor->chordVoices })
-        for (int k = 0; k < poolSize; ++k)
+    // A program change clears both pools at once, halfway through a release or not.
+    runBlock (*processor, 100);
+    ASSERT_GT (view.voice (VoicePool::melody, 0).level, 0.0);
+    ASSERT_LT (view.voice (VoicePool::melody, 0).level, 1.0);
+    velmarin::test::sendMidi (*processor, { juce::MidiMessage::programChange (1, 3) });
+    expectEveryVoice (
+        [] (const Voice& voice)
         {
-            EXPECT_FALSE (pool[k].active);
-            EXPECT_EQ (pool[k].level, 0.0);
-        }
+            EXPECT_FALSE (voice.active);
+            EXPECT_EQ (voice.level, 0.0);
+        });
 }

@@ -1,10 +1,10 @@
-// Rendering of the voices into the mix buffers, master volume, tremolo and the output copy.
-#include "engine/OstrelAudioProcessor.h"
+// The voice-reading kernel: one voice's two channels, read with linear interpolation, under its
+// envelope, summed into the mix buffers. Nearly all of the engine's time is spent here.
+#include "engine/VoiceKernel.h"
 
-#include "engine/EnvelopeStep.h"
-#include "engine/VoiceReads.h"
-
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <limits>
 
 // On x86-64 the voice reads run four samples wide when the processor has AVX2 (chosen at run time;
@@ -18,13 +18,6 @@
 
 namespace
 {
-/** Playback speed factor of the pitch bend: 0.5 at the bottom, 1 at the centre, 2 at the top. */
-float bendFactorOf (float pitchBend) noexcept
-{
-    const float b = pitchBend < 0.5f ? pitchBend - 0.5f : 2.0f * (pitchBend - 0.5f);
-    return 1.0f + b;
-}
-
 /** One channel of a voice while it renders: the voice's fields in locals, plus the bounds the
     read needs. A channel "ends" (its data becomes null) when its sample is over and there is no
     usable loop to go on with: an unlooped sample, or a loop that does not fit the sample. */
@@ -133,7 +126,7 @@ inline double readInside (const std::int16_t* data, double p) noexcept
 struct VoiceState
 {
     double level;
-    std::uint32_t stage;
+    EnvelopeStage stage;
     double gain;
     double loopGain;
     bool fastRelease;
@@ -144,7 +137,7 @@ struct VoiceState
     samples stepped, fewer when a release frees the voice (its last level is then 0). */
 int envelopeLevels (VoiceState& state, const EnvelopeSteps& envelope, double* levels, int count) noexcept
 {
-    if (state.stage == EnvelopeSteps::sustain)
+    if (state.stage == EnvelopeStage::sustain)
     {
         // The level holds at the sustain value for the whole run.
         state.level = envelope.sustainLevel;
@@ -153,7 +146,7 @@ int envelopeLevels (VoiceState& state, const EnvelopeSteps& envelope, double* le
     }
 
     double level = state.level;
-    std::uint32_t stage = state.stage;
+    EnvelopeStage stage = state.stage;
     bool active = state.active;
     int i = 0;
     while (i < count && active)
@@ -358,11 +351,20 @@ void renderOneSample (VoiceState& state, PlaybackChannel (&channels)[2], double 
         }
     }
 }
+} // namespace
 
-/** Sums one active voice into the mix buffers for samples 0 .. n - 1 (its first channel into
-    firstMix, its second into secondMix), stopping after the sample in which it is freed. */
-void renderVoice (Voice& voice, int n, const EnvelopeSteps& envelope, float bendFactor, float* firstMix,
-                  float* secondMix) noexcept
+bool velmarin::wideVoiceReadsAvailable() noexcept
+{
+    return processorHasAvx2();
+}
+
+void velmarin::setWideVoiceReads (bool enabled) noexcept
+{
+    wideReads.store (enabled && processorHasAvx2(), std::memory_order_relaxed);
+}
+
+void velmarin::renderVoice (Voice& voice, int n, const EnvelopeSteps& envelope, float bendFactor, float* firstMix,
+                            float* secondMix) noexcept
 {
     const double step = static_cast<double> (bendFactor) * voice.pitchRatio * voice.rateRatio;
     PlaybackChannel channels[2]{ { voice, 0, step }, { voice, 1, step } };
@@ -406,96 +408,5 @@ void renderVoice (Voice& voice, int n, const EnvelopeSteps& envelope, float bend
         voice.position[c] = channels[c].position;
         if (channels[c].data == nullptr)
             voice.data[c] = nullptr;
-    }
-}
-} // namespace
-
-bool velmarin::wideVoiceReadsAvailable() noexcept
-{
-    return processorHasAvx2();
-}
-
-void velmarin::setWideVoiceReads (bool enabled) noexcept
-{
-    wideReads.store (enabled && processorHasAvx2(), std::memory_order_relaxed);
-}
-
-void OstrelAudioProcessor::renderVoices (int n) noexcept
-{
-    if (n <= 0)
-        return;
-    for (auto& mix : channelMix)
-        std::fill (mix, mix + n, 0.0f);
-
-    // Parameters are read once per block: the values current at its start serve all its samples.
-    const auto envelope =
-        EnvelopeSteps::make (ADSR_attack_high->get(), ADSR_decay_high->get(), ADSR_sustain_high->get(),
-                             ADSR_release_high->get(), engineSampleRate, envelopeTimeScale, sustainPedal);
-    const float bendFactor = bendFactorOf (pitchBend);
-
-    // Voices are independent, so summing them one whole voice at a time in the order melody k,
-    // chord k adds into every mix sample in that same order. The first channel of a voice goes to
-    // channelMix[1], the second to channelMix[0].
-    for (int k = 0; k < velmarin::limits::voicesPerPool; ++k)
-    {
-        if (melodyVoices[k].active)
-            renderVoice (melodyVoices[k], n, envelope, bendFactor, channelMix[1], channelMix[0]);
-        if (chordVoices[k].active)
-            renderVoice (chordVoices[k], n, envelope, bendFactor, channelMix[1], channelMix[0]);
-    }
-}
-
-void OstrelAudioProcessor::applyVolumeAndTremolo() noexcept
-{
-    float* const a = channelContexts[0].buffer;
-    float* const b = channelContexts[1].buffer;
-    const int numA = channelContexts[0].numSamples;
-    const int numB = channelContexts[1].numSamples;
-
-    // -30 dB at 0, +10 dB at 1; read for each buffer.
-    const auto volumeGain = [this] { return std::pow (10.0f, (MAIN_mainout->get() * 40.0f - 30.0f) * 0.05f); };
-    if (numA > 0)
-        juce::FloatVectorOperations::multiply (a, volumeGain(), numA);
-    if (numB > 0)
-        juce::FloatVectorOperations::multiply (b, volumeGain(), numB);
-
-    const double sampleRate = getSampleRate();
-    constexpr double twoPi = static_cast<double> (6.2831854820251465f);
-    for (int i = 0; i < numA; ++i)
-    {
-        // Off, both gains are 1 and the phase keeps its value.
-        if (! TREM_tremon->get())
-            continue;
-
-        const float increment = static_cast<float> (static_cast<double> (TREM_tremspeed->get()) / sampleRate);
-        double phase = tremoloPhase + increment;
-        if (phase > 1.0)
-            phase -= 1.0;
-        tremoloPhase = phase;
-
-        const double s = (std::sin (phase * twoPi) + 1.0) * 0.5;
-        const double depth = TREM_tremapm->get();
-        const double gainA = 1.0 - depth * s;
-        const double gainB = TREM_stereo->get() ? 1.0 - depth * (1.0 - s) : gainA;
-        a[i] = static_cast<float> (static_cast<double> (a[i]) * gainA);
-        b[i] = static_cast<float> (static_cast<double> (b[i]) * gainB);
-    }
-}
-
-void OstrelAudioProcessor::copyToOutput (juce::AudioBuffer<float>& buffer, int start) noexcept
-{
-    const int n = channelContexts[1].numSamples;
-    const int numOutputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
-    if (n <= 0 || numOutputs <= 0)
-        return;
-
-    if (getTotalNumOutputChannels() == 2 && numOutputs == 2)
-    {
-        buffer.copyFrom (0, start, channelMix[0], n);
-        buffer.copyFrom (1, start, channelMix[1], n);
-    }
-    else
-    {
-        buffer.copyFrom (0, start, channelMix[1], n);
     }
 }

@@ -1,17 +1,24 @@
-// Voice pools and the envelope.
+// The two voice pools: note on and off, voice marking and stealing, the sample choice, and the
+// actions on every voice at once.
 #include "engine/OstrelAudioProcessor.h"
 
 #include "engine/EnvelopeStep.h"
 
 namespace
 {
-constexpr auto stageAttack = EnvelopeSteps::attack;
-constexpr auto stageRelease = EnvelopeSteps::release;
+constexpr auto stageAttack = EnvelopeStage::attack;
+constexpr auto stageRelease = EnvelopeStage::release;
+
+/** Larger than any cost the sample choice can meet: notes reach -84 to 211 after transposition,
+    stored roots and velocities 0 to 255, so no cost exceeds 339 x 10 + 255. Any start above that
+    picks the same sample; 16512 (128 x 129) is the value the engine has always started from. */
+constexpr int unreachableCost = 16512;
+static_assert (unreachableCost > (211 + 128) * 10 + 255);
 } // namespace
 
-void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcept
+void OstrelAudioProcessor::handleNote (VoicePool pool, int note, int velocity) noexcept
 {
-    Voice* const voices = pool == 1 ? chordVoices : melodyVoices;
+    Voice* const voices = pool == VoicePool::chord ? chordVoices : melodyVoices;
     constexpr int numVoices = velmarin::limits::voicesPerPool;
 
     if (velocity == 0)
@@ -66,7 +73,7 @@ void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcep
     int chosen = 0;
     const int sampleCount =
         std::min<int> (static_cast<std::int16_t> (sampleCounts[0]), velmarin::limits::samplesPerBank);
-    int bestCost = 16512;
+    int bestCost = unreachableCost;
     for (int i = 0; i < sampleCount; ++i)
     {
         const auto& descriptor = sampleDescriptors[0][i];
@@ -100,14 +107,6 @@ void OstrelAudioProcessor::handleNote (int pool, int note, int velocity) noexcep
     const float semitones = static_cast<float> (note - first.rootNote);
     voice->pitchRatio = std::pow (2.0, static_cast<double> (semitones) / 12.0) * 440.0 / 454.0;
     voice->rateRatio = 1.0 / (static_cast<double> (engineSampleRate) * first.inverseRate);
-}
-
-void OstrelAudioProcessor::advanceEnvelope (Voice& voice, float attack, float decay, float sustain,
-                                            float release) noexcept
-{
-    voice.age += 1;
-    EnvelopeSteps::make (attack, decay, sustain, release, engineSampleRate, envelopeTimeScale, sustainPedal)
-        .advance (voice.level, voice.stage, voice.active, voice.fastRelease);
 }
 
 void OstrelAudioProcessor::releaseAllVoices() noexcept
