@@ -17,24 +17,28 @@ player_window
 sleep 2
 
 # "a" for a second and a half, recorded: it must sound NOTE. A state being loaded (the sample
-# banks expanded again) keeps the instrument silent for a few seconds: up to five tries.
+# banks expanded again) keeps the instrument silent for a few seconds: up to eight tries, and
+# the time from the request to the last silent try and to the first one that sounds is shown.
 expect_a_plays() {
-    local wav result try
-    for ((try = 1; try <= 5; ++try)); do
+    local wav result try pressed silent_at=""
+    for ((try = 1; try <= 8; ++try)); do
         wav="$HARNESS_DIR/a$RANDOM.wav"
         # shellcheck disable=SC2046 # x and y
         player_click $(player_key_point 48) # the keyboard takes the focus
         sleep 0.4
         player_record_start 3 "$wav"
+        pressed="$(date +%s%N)"
         player_key a 1.5
         player_record_wait
         result="$(player_analyse notes "$wav" "$2" 2>&1)" && break
-        [[ "$result" == *"is silent"* ]] || player_fail_seen "$1: $result"
-        sleep 1
+        # Silent, or sounding only from part of the way through the key's time.
+        [[ "$result" == *"is silent"* || "$result" == *"lasts only"* ]] || player_fail_seen "$1: $result"
+        silent_at=" (still silent at $(((pressed - asked) / 1000000)) ms)"
     done
-    [[ "$result" != *"is silent"* ]] || player_fail_seen "$1: still silent after $try tries"
-    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_)), try $try"
+    ((try <= 8)) || player_fail_seen "$1: still silent after 8 tries: $result"
+    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_)), sounding at $(((pressed - asked) / 1000000)) ms after the request$silent_at"
 }
+asked="$(date +%s%N)"
 
 expect_state() {
     local file="$1" expected value
@@ -75,8 +79,9 @@ expect_state "$changed" Transpose=2 REVERB_reverbon=1
 # Loading the defaults brings every parameter back.
 player_menu "Load a saved state..."
 player_file_dialog "Load a saved state" "$defaults"
+asked="$(date +%s%N)"
 # Loading a state expands the sample banks again, on the message thread: let it finish.
-sleep 6
+sleep 2
 expect_a_plays "after loading the saved defaults" 72
 reloaded="$HARNESS_DIR/reloaded.state"
 save_state "$reloaded"
@@ -91,13 +96,15 @@ harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly (status $status)"
 [ "$(player_settings_value Transpose)" = 1 ] || harness_fail "the settings file kept Transpose=$(player_settings_value Transpose), not 1"
 harness_start_app
+asked="$HARNESS_APP_STARTED"
 player_window
 sleep 2
 expect_a_plays "started again" 73
 
 # "Reset to default state".
 player_menu "Reset to default state"
-sleep 6
+asked="$(date +%s%N)"
+sleep 2
 player_window
 expect_a_plays "after Reset to default state" 72
 status=0
