@@ -33,12 +33,15 @@ expect_a_plays() {
         result="$(player_analyse notes "$wav" "$2" 2>&1)" && break
         # Silent, or sounding only from part of the way through the key's time.
         [[ "$result" == *"is silent"* || "$result" == *"lasts only"* ]] || player_fail_seen "$1: $result"
-        silent_at=" (still silent at $(((pressed - asked) / 1000000)) ms)"
+        [ -z "$asked" ] || silent_at=" (still silent at $(((pressed - asked) / 1000000)) ms)"
     done
     ((try <= 8)) || player_fail_seen "$1: still silent after 8 tries: $result"
-    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_)), sounding at $(((pressed - asked) / 1000000)) ms after the request$silent_at"
+    local timing=""
+    [ -z "$asked" ] || timing=", sounding at $(((pressed - asked) / 1000000)) ms after the request$silent_at"
+    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_))$timing"
+    asked=""
 }
-asked="$(date +%s%N)"
+asked=""
 
 expect_state() {
     local file="$1" expected value
