@@ -15,6 +15,13 @@ namespace velmarin::test
 class GuiTest : public ::testing::Test
 {
 protected:
+    /** JUCE opens display ":0" when DISPLAY is empty or unset, so a test would reach any X server
+        that happens to run there (the end-to-end tests start Xvfb, often on :0, while the unit
+        tests run beside them). A display name that cannot open keeps the tests headless. */
+    struct Headless
+    {
+        Headless() { setenv ("DISPLAY", ":-1", 1); }
+    } headless;
     juce::ScopedJuceInitialiser_GUI gui;
 };
 
@@ -127,4 +134,106 @@ juce::Rectangle<int> boundsOfPixels (const juce::Image& image, juce::Rectangle<i
             }
     return right > left ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
 }
+} // namespace velmarin::test
+
+namespace velmarin::test
+{
+/** Watches every descendant of a panel that has a look-and-feel of its own and counts those that
+    still have one when they are deleted: a panel must detach its look before the look (and the
+    controls) go, so that no control ever points at a destroyed look. */
+class LookDetachWatcher : private juce::ComponentListener
+{
+public:
+    explicit LookDetachWatcher (juce::Component& panel) { watch (panel); }
+
+    ~LookDetachWatcher() override
+    {
+        for (auto& c : components)
+            if (c != nullptr)
+                c->removeComponentListener (this);
+    }
+
+    int watched() const { return components.size(); }
+
+    int deleted = 0;
+    int deletedStillOnOwnLook = 0;
+
+private:
+    void watch (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (&child->getLookAndFeel() != &parent.getLookAndFeel())
+            {
+                child->addComponentListener (this);
+                components.add (child);
+            }
+            watch (*child);
+        }
+    }
+
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        ++deleted;
+        // Detached: the control falls back to its parents' look again.
+        const auto* parent = c.getParentComponent();
+        const auto& inherited =
+            parent != nullptr ? parent->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+        if (&c.getLookAndFeel() != &inherited)
+            ++deletedStillOnOwnLook;
+    }
+
+    juce::Array<juce::Component::SafePointer<juce::Component>> components;
+};
+} // namespace velmarin::test
+
+namespace velmarin::test
+{
+/** Counts the callbacks of every slider and button under a panel: polling must run none
+    (a value shown with dontSendNotification reaches no listener). */
+class ControlCallbackCounter : private juce::Slider::Listener, private juce::Button::Listener
+{
+public:
+    explicit ControlCallbackCounter (juce::Component& panel) { watch (panel); }
+
+    ~ControlCallbackCounter() override
+    {
+        for (auto& s : sliders)
+            if (s != nullptr)
+                s->removeListener (this);
+        for (auto& b : buttons)
+            if (b != nullptr)
+                b->removeListener (this);
+    }
+
+    int controls() const { return sliders.size() + buttons.size(); }
+
+    int callbacks = 0;
+
+private:
+    void watch (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* s = dynamic_cast<juce::Slider*> (child))
+            {
+                s->addListener (this);
+                sliders.add (s);
+            }
+            else if (auto* b = dynamic_cast<juce::Button*> (child))
+            {
+                b->addListener (this);
+                buttons.add (b);
+            }
+            watch (*child);
+        }
+    }
+
+    void sliderValueChanged (juce::Slider*) override { ++callbacks; }
+    void buttonClicked (juce::Button*) override { ++callbacks; }
+    void buttonStateChanged (juce::Button*) override {}
+
+    juce::Array<juce::Component::SafePointer<juce::Slider>> sliders;
+    juce::Array<juce::Component::SafePointer<juce::Button>> buttons;
+};
 } // namespace velmarin::test
