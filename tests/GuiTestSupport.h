@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace velmarin::test
 {
 /** For tests of the editor and its panels: a message manager on the test's thread, no display
-    (the tests run with DISPLAY unset and paint into images). */
+    (the tests run with a DISPLAY that names no server, and paint into images). */
 class GuiTest : public ::testing::Test
 {
 protected:
@@ -133,6 +135,46 @@ juce::Rectangle<int> boundsOfPixels (const juce::Image& image, juce::Rectangle<i
                 bottom = std::max (bottom, y + 1);
             }
     return right > left ? juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom) : juce::Rectangle<int>();
+}
+
+/** Runs the message loop (timers, posted messages such as a button's click) until done() holds
+    or timeoutMs has passed; returns done(). Polling panels tick every 33 ms, so a generous timeout
+    only matters on a loaded machine. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! done() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return done();
+}
+
+/** Runs the message loop for a while, for checks that something does not happen. */
+inline void pumpMessagesFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The direct children of a component that are of type T, in child order. */
+template <typename T> std::vector<T*> childrenOfType (juce::Component& parent)
+{
+    std::vector<T*> found;
+    for (auto* child : parent.getChildren())
+        if (auto* typed = dynamic_cast<T*> (child))
+            found.push_back (typed);
+    return found;
+}
+
+/** The button with this text under parent (depth first), or null. */
+inline juce::Button* findButton (juce::Component& parent, const juce::String& text)
+{
+    return findComponent<juce::Button> (parent, [&text] (const juce::Button& b) { return b.getButtonText() == text; });
+}
+
+/** Clicks a button as the mouse would (toggling a switch first), through the message loop. */
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 } // namespace velmarin::test
 
