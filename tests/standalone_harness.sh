@@ -10,15 +10,22 @@
 #   harness_start PATH_TO_APP [EXTRA_SETTINGS_XML]
 #       Makes a scratch folder ($HARNESS_DIR) and HOME ($HARNESS_HOME, exported, also as
 #       XDG_CONFIG_HOME=$HARNESS_HOME/.config), starts Xvfb (DISPLAY exported) and
-#       `jackd --no-realtime -d dummy` at 48000 Hz, periods of 512, under a server name of its own
+#       `jackd -d dummy` at 48000 Hz, periods of 512, under a server name of its own
 #       (JACK_DEFAULT_SERVER exported, so jack_lsp, jack_connect, jack_capture and any client
 #       the test starts meet this server only; JACK_NO_START_SERVER=1 so none starts another).
+#       Set before the call, these change the set-up: HARNESS_JACK_PERIOD (frames, 512),
+#       HARNESS_SCREEN (Xvfb's screen, 1280x900x24), HARNESS_JACK_REALTIME=1 (jackd and its
+#       clients run with real-time priority where the machine allows it, as a player's JACK does;
+#       otherwise, and by default, without; $HARNESS_JACK_IS_REALTIME says which, 1 or 0).
 #       Writes $HARNESS_HOME/.config/Velmarin.settings choosing JACK's "system" output, plus
 #       EXTRA_SETTINGS_XML inside <PROPERTIES> (e.g. '<VALUE name="filterState" val="..."/>'),
 #       starts the app ($HARNESS_APP_PID) and returns once its ports Velmarin:out_1 and
 #       Velmarin:out_2 exist. Exits the script with status 77 (a ctest skip) and a message
 #       only when jackd or Xvfb is missing or cannot run; fails when another tool is missing
-#       or the app does not show its ports within 30 s.
+#       or the app does not show its ports within 30 s. On CI (CI=true) a skip is a failure.
+#   harness_start_app              starts the app again with the same HOME, display and server,
+#                                  once it has quit (harness_close_window); as harness_start does
+#                                  ($HARNESS_APP_STARTED: its start time in ns since the epoch)
 #   harness_connections PORT       prints the ports connected to PORT, one a line
 #   harness_record SECONDS FILE    records Velmarin:out_1 and out_2 to a 32-bit float WAV
 #   harness_wav_stats FILE         prints rate=, channels=, frames=, peak_N=, rms_N=,
@@ -28,6 +35,7 @@
 #                                  the app to quit; returns the app's exit status (124: no exit)
 #   harness_fail MESSAGE           prints MESSAGE and the end of the app's and jackd's logs,
 #                                  then exits 1
+# HARNESS_KEEP=1 keeps the scratch folder (logs, recordings) for a look afterwards.
 # The EXIT trap belongs to the harness; the script's own exit status is kept. Tests using the
 # harness run one at a time on a machine (harness_start waits for a lock, up to 10 minutes).
 
@@ -38,6 +46,11 @@ HARNESS_XVFB_PID=""
 HARNESS_DIR=""
 
 harness_skip() {
+    # CI machines are set up to run these tests: there, a test that cannot run has failed.
+    if [ "${CI:-}" = true ]; then
+        echo "FAILED (a skip on CI): $*"
+        exit 1
+    fi
     echo "SKIPPED: $*"
     exit 77
 }
@@ -77,7 +90,9 @@ harness_teardown() {
     harness_end_process "$HARNESS_JACKD_PID" 150
     harness_end_process "$HARNESS_XVFB_PID" 50
     HARNESS_APP_PID="" HARNESS_JACKD_PID="" HARNESS_XVFB_PID=""
-    if [ -n "$HARNESS_DIR" ]; then
+    if [ -n "$HARNESS_DIR" ] && [ -n "${HARNESS_KEEP:-}" ]; then
+        echo "harness: kept $HARNESS_DIR"
+    elif [ -n "$HARNESS_DIR" ]; then
         rm -rf "$HARNESS_DIR"
     fi
 }
@@ -117,7 +132,7 @@ harness_start() {
     mkdir -p "$XDG_CONFIG_HOME"
 
     # Xvfb picks a free display itself and writes its number once it accepts clients.
-    harness_spawn Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp \
+    harness_spawn Xvfb -displayfd 3 -screen 0 "${HARNESS_SCREEN:-1280x900x24}" -nolisten tcp \
         3>"$HARNESS_DIR/display" >"$HARNESS_DIR/xvfb.log" 2>&1
     HARNESS_XVFB_PID=$!
     local i
@@ -131,8 +146,18 @@ harness_start() {
     export DISPLAY
 
     export JACK_DEFAULT_SERVER="velmarin-test-$$-$RANDOM" JACK_NO_START_SERVER=1 JACK_NO_AUDIO_RESERVATION=1
-    harness_spawn jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 \
-        >"$HARNESS_DIR/jackd.log" 2>&1
+    # Real-time priority keeps a busy machine's other work from making JACK miss its deadlines;
+    # a container may not allow it.
+    local realtime=--no-realtime
+    # shellcheck disable=SC2034 # for the tests
+    HARNESS_JACK_IS_REALTIME=0
+    if [ "${HARNESS_JACK_REALTIME:-0}" = 1 ] && chrt -f 10 true 2>/dev/null; then
+        realtime=--realtime
+        # shellcheck disable=SC2034 # for the tests
+        HARNESS_JACK_IS_REALTIME=1
+    fi
+    harness_spawn jackd "$realtime" -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
+        -p "${HARNESS_JACK_PERIOD:-512}" >"$HARNESS_DIR/jackd.log" 2>&1
     HARNESS_JACKD_PID=$!
     for ((i = 0; i < 100; ++i)); do
         jack_lsp system:playback_2 2>/dev/null | grep -qx "system:playback_2" && break
@@ -152,8 +177,15 @@ harness_start() {
   $extra_settings
 </PROPERTIES>
 EOF
+    HARNESS_APP="$app"
+    harness_start_app
+}
 
-    harness_spawn "$app" >"$HARNESS_DIR/app.log" 2>&1
+harness_start_app() {
+    local i
+    # shellcheck disable=SC2034 # for the tests
+    HARNESS_APP_STARTED="$(date +%s%N)"
+    harness_spawn "$HARNESS_APP" >>"$HARNESS_DIR/app.log" 2>&1
     HARNESS_APP_PID=$!
     for ((i = 0; i < 300; ++i)); do
         [ "$(jack_lsp 'Velmarin:out_' 2>/dev/null | grep -cx 'Velmarin:out_[12]')" = 2 ] && return 0

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Measures what a recording of the running app holds, for the end-to-end tests. Each command
+prints its figures as NAME=VALUE lines (for a shell's eval) and exits 1, with a line on stderr,
+when the recording does not show what is asked; 2 on bad input.
+
+  notes FILE.wav NOTE...   the recording's sounding part holds these MIDI notes (A = 440 Hz at
+                           note 69) and no other: each note's pitch within CENTS (cents_N=),
+                           every strong partial belonging to one of them
+  level FILE.wav           level_db: the steady level of the sounding part (dBFS, RMS of both
+                           channels), onset_s: where it starts
+  tail FILE.wav HOLD_S     tail_db: the level from 50 to 150 ms after the note ends, HOLD_S
+                           after its onset, relative to the steady level (-200 for silence);
+                           the key's 10 ms release is over by then, a reverb's tail is not
+  fall FILE.wav PERIOD     fall_ms: time from the last block at the steady level to lasting
+                           silence (60 dB below it); silent_ms: how long that silence lasts to
+                           the end; blocks of PERIOD frames
+
+The organ's samples are built from drawbar partials that are all whole multiples of the 16'
+sub-octave, half the key's frequency; each wheel also carries a little of its third harmonic.
+So a note N sounds at multiples of f(N) / 2 only, from these multipliers."""
+
+import struct
+import sys
+
+import numpy as np
+
+CENTS = 5.0
+DRAWBARS = (1, 3, 2, 4, 6, 8, 10, 12, 16)
+MULTIPLIERS = sorted(set(DRAWBARS) | {3 * d for d in DRAWBARS})
+STRONG_DB = -20.0  # partials this close to the strongest must belong to an expected note
+# A JACK dropout (a period lost or repeated) smears a window's spectrum: pitches and spectra are
+# taken in overlapping half-second windows and the median over them is judged. On a busy machine
+# JACK's dummy backend drops a period every second or so.
+WINDOW_S, HOP_S = 0.5, 0.1
+SILENCE_DB = -60.0
+
+
+def fail(message, status=1):
+    print(f"recording_analysis: {message}", file=sys.stderr)
+    sys.exit(status)
+
+
+def read_wav(path):
+    with open(path, "rb") as file:
+        data = file.read()
+    if len(data) < 12 or data[0:4] != b"RIFF" or data[8:12] != b"WAVE":
+        fail(f"{path} is not a RIFF WAVE file", 2)
+    chunks, position = {}, 12
+    while position + 8 <= len(data):
+        name, size = struct.unpack_from("<4sI", data, position)
+        chunks.setdefault(name, data[position + 8 : position + 8 + size])
+        position += 8 + size + (size & 1)
+    fmt = chunks.get(b"fmt ")
+    body = chunks.get(b"data")
+    if fmt is None or body is None:
+        fail(f"{path} has no fmt or data chunk", 2)
+    tag, channels, rate = struct.unpack_from("<HHI", fmt, 0)
+    bits = struct.unpack_from("<H", fmt, 14)[0]
+    if tag == 0xFFFE and len(fmt) >= 26:
+        tag = struct.unpack_from("<H", fmt, 24)[0]
+    if tag != 3 or bits != 32 or channels == 0:
+        fail(f"{path} is not 32-bit float", 2)
+    usable = len(body) - len(body) % (4 * channels)
+    samples = np.frombuffer(body[:usable], dtype="<f4").astype(np.float64).reshape(-1, channels)
+    if not np.all(np.isfinite(samples)):
+        fail(f"{path} holds NaN or infinite samples")
+    return samples, rate
+
+
+def block_levels(samples, block):
+    """RMS of both channels in dB, per block."""
+    count = len(samples) // block
+    power = (samples[: count * block] ** 2).reshape(count, block, -1).mean(axis=(1, 2))
+    return 10.0 * np.log10(power + 1e-20)
+
+
+def sounding_part(samples, rate):
+    """First and last block (10 ms) of the part that is within 40 dB of the loudest block."""
+    block = rate // 100
+    levels = block_levels(samples, block)
+    if len(levels) == 0 or levels.max() < -100.0:
+        fail("the recording is silent")
+    loud = np.nonzero(levels > levels.max() - 40.0)[0]
+    return loud[0] * block, (loud[-1] + 1) * block, levels, block
+
+
+def steady_segment(samples, rate, seconds=1.0):
+    """The middle of the sounding part: skips the attack, ends before the release."""
+    start, end, _, _ = sounding_part(samples, rate)
+    attack = int(0.15 * rate)
+    usable = end - start - attack - int(0.05 * rate)
+    length = min(int(seconds * rate), usable)
+    if length < int(0.3 * rate):
+        fail(f"the sound lasts only {(end - start) / rate:.3f} s")
+    begin = start + attack + (usable - length) // 2
+    return samples[begin : begin + length]
+
+
+def spectrum(segment, rate):
+    """Magnitude spectrum of the channels' sum in dB, Hann window, zero-padded 4 times."""
+    mono = segment.sum(axis=1)
+    size = 1 << int(np.ceil(np.log2(len(mono) * 4)))
+    magnitude = np.abs(np.fft.rfft(mono * np.hanning(len(mono)), size))
+    db = 20.0 * np.log10(magnitude / magnitude.max() + 1e-15)
+    return db, rate / size
+
+
+def window_spectra(segment, rate):
+    length, hop = int(WINDOW_S * rate), int(HOP_S * rate)
+    starts = range(0, max(len(segment) - length, 0) + 1, hop)
+    return [spectrum(segment[s : s + length], rate) for s in starts]
+
+
+def peak_near(db, bin_hz, frequency, width_hz):
+    """Refined frequency and level of the strongest local peak within +-width_hz of frequency
+    (parabolic fit on the dB values), or None."""
+    low = int(np.floor((frequency - width_hz) / bin_hz))
+    high = int(np.ceil((frequency + width_hz) / bin_hz))
+    if low < 1 or high >= len(db) - 1:
+        return None
+    index = low + int(np.argmax(db[low : high + 1]))
+    if index in (low, high) and not (db[index] > db[index - 1] and db[index] > db[index + 1]):
+        return None
+    a, b, c = db[index - 1], db[index], db[index + 1]
+    offset = 0.5 * (a - c) / (a - 2 * b + c) if a - 2 * b + c != 0 else 0.0
+    return (index + offset) * bin_hz, b - 0.25 * (a - c) * offset
+
+
+def note_frequency(note):
+    return 440.0 * 2 ** ((note - 69) / 12)
+
+
+def cents_between(frequency, reference):
+    return 1200.0 * np.log2(frequency / reference)
+
+
+def partials(note, top):
+    sub = note_frequency(note) / 2
+    return [m * sub for m in MULTIPLIERS if m * sub < top]
+
+
+def command_notes(path, notes):
+    samples, rate = read_wav(path)
+    spectra = window_spectra(steady_segment(samples, rate, 1.5), rate)
+    bin_hz = spectra[0][1]
+    db = np.median([d for d, _ in spectra], axis=0)
+    # Partials closer than this are one peak in a window.
+    apart_hz = 3.0 / WINDOW_S
+    top = 0.45 * rate
+    failures = []
+    for note in notes:
+        # The note's own partials that no other expected note shares (within 15 cents): their
+        # frequencies tell this note's pitch; the strongest of them is measured.
+        others = [f for other in notes if other != note for f in partials(other, top)]
+        own = [
+            (m, m * note_frequency(note) / 2)
+            for m in MULTIPLIERS
+            if m * note_frequency(note) / 2 < top
+            and all(abs(m * note_frequency(note) / 2 - f) > apart_hz for f in others)
+        ]
+        # Searched no further than 30 cents and halfway to the next partial of another note.
+        width = {
+            f: min(f * (2 ** (30 / 1200) - 1), min((abs(f - o) for o in others), default=1e9) / 2)
+            for _, f in own
+        }
+        found = [(peak_near(db, bin_hz, f, width[f]), m, f) for m, f in own]
+        found = [(p, m, f) for p, m, f in found if p is not None and p[1] > -50.0]
+        if not found:
+            failures.append(f"note {note}: none of its partials sounds")
+            print(f"cents_{note}=none")
+            continue
+        # The highest of the strong ones: a dropout's error in hertz is fewer cents up there.
+        strongest = max(p[1] for p, _, _ in found)
+        _, multiplier, nominal = max(
+            (item for item in found if item[0][1] > strongest - 15.0), key=lambda item: item[2]
+        )
+        measured = [peak_near(d, bin_hz, nominal, width[nominal]) for d, _ in spectra]
+        frequency = float(np.median([p[0] for p in measured if p is not None]))
+        cents = cents_between(frequency / multiplier * 2, note_frequency(note))
+        print(f"cents_{note}={cents:.2f}\npartial_{note}={frequency:.2f}")
+        if abs(cents) > CENTS:
+            failures.append(f"note {note} is {cents:+.1f} cents off (partial at {frequency:.2f} Hz)")
+
+    # Every strong peak must be a partial of an expected note: a wrong or extra note shows.
+    expected = [f for note in notes for f in partials(note, top)]
+    strong = np.nonzero(
+        (db[1:-1] > STRONG_DB) & (db[1:-1] >= db[:-2]) & (db[1:-1] > db[2:])
+    )[0] + 1
+    stray = []
+    for index in strong:
+        frequency = index * bin_hz
+        if frequency < 40.0 or frequency > top:
+            continue
+        # Dropouts also leave sidebands a few hertz beside a strong partial: what lies that
+        # close is not a note; a wrong note strays further in its upper partials.
+        if not any(abs(cents_between(frequency, f)) < 25 or abs(frequency - f) < 15 for f in expected):
+            stray.append(f"{frequency:.1f} Hz at {db[index]:.1f} dB")
+    print(f"stray_partials={len(stray)}")
+    if stray:
+        failures.append("partials of no expected note: " + ", ".join(stray[:6]))
+    if failures:
+        fail("; ".join(failures))
+
+
+def command_level(path):
+    samples, rate = read_wav(path)
+    start, _, _, _ = sounding_part(samples, rate)
+    segment = steady_segment(samples, rate)
+    level = 10.0 * np.log10((segment**2).mean() + 1e-20)
+    print(f"level_db={level:.2f}\nonset_s={start / rate:.3f}")
+
+
+def command_tail(path, hold):
+    samples, rate = read_wav(path)
+    start, _, levels, block = sounding_part(samples, rate)
+    segment = steady_segment(samples, rate, 0.5)
+    steady = 10.0 * np.log10((segment**2).mean() + 1e-20)
+    first = start + int((hold + 0.05) * rate)
+    last = start + int((hold + 0.15) * rate)
+    if last > len(samples):
+        fail("the recording ends before the tail could be measured", 2)
+    tail = samples[first:last]
+    power = (tail**2).mean()
+    relative = 10.0 * np.log10(power) - steady if power > 0 else -200.0
+    print(f"tail_db={max(relative, -200.0):.2f}\nsteady_db={steady:.2f}")
+
+
+def command_fall(path, period):
+    samples, rate = read_wav(path)
+    levels = block_levels(samples, period)
+    _, _, _, _ = sounding_part(samples, rate)
+    steady = float(np.median(levels[levels > levels.max() - 20.0]))
+    quiet = levels < steady + SILENCE_DB
+    # Lasting silence: the first block from which every later block stays quiet.
+    loud_blocks = np.nonzero(~quiet)[0]
+    if len(loud_blocks) == 0 or loud_blocks[-1] + 1 >= len(levels):
+        fail("the sound never falls silent")
+    silent_from = loud_blocks[-1] + 1
+    # The last block still at the steady level (within 1 dB) before that silence.
+    steady_blocks = np.nonzero(levels[:silent_from] > steady - 1.0)[0]
+    if len(steady_blocks) == 0:
+        fail("no steady level before the silence")
+    fall_start = steady_blocks[-1] + 1
+    fall_ms = (silent_from - fall_start) * period * 1000.0 / rate
+    silent_ms = (len(levels) - silent_from) * period * 1000.0 / rate
+    print(f"fall_ms={fall_ms:.2f}\nsilent_ms={silent_ms:.1f}\nsteady_db={steady:.2f}")
+
+
+def main():
+    if len(sys.argv) < 3:
+        fail(__doc__, 2)
+    command, path, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
+    try:
+        if command == "notes" and rest:
+            command_notes(path, [int(n) for n in rest])
+        elif command == "level" and not rest:
+            command_level(path)
+        elif command == "tail" and len(rest) == 1:
+            command_tail(path, float(rest[0]))
+        elif command == "fall" and len(rest) == 1:
+            command_fall(path, int(rest[0]))
+        else:
+            fail(__doc__, 2)
+    except ValueError as error:
+        fail(str(error), 2)
+
+
+if __name__ == "__main__":
+    main()

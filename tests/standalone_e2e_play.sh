@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# The instrument as a player meets it: the real app on a virtual display, playing through a JACK
+# server on its dummy backend at 48 kHz in periods of 256, driven with the mouse and the computer
+# keyboard. Every check is made on the recorded sound, a screenshot or the state the app saves:
+# the split sends a key above it to the melody and one below it to the four-note chord, each at
+# its pitch; "a" plays note 72; "+" on "Transpose semitone" raises the next note a semitone;
+# "Main volume" changes the level by its 40 dB law; "Midi Panic" silences a held chord at once;
+# "Split learn" moves the split to the next key; switching the reverb on turns its title plate
+# red and leaves a tail after the note; the editor scales with its window. Prints the figures a
+# player feels: start-up time, CPU share idle and playing ten notes, JACK dropouts.
+# Usage: standalone_e2e_play.sh PATH_TO_APP SNAPSHOT_FOLDER
+# shellcheck disable=SC2154 # cents_N, level_db, tail_db, fall_ms and silent_ms come from eval
+set -euo pipefail
+here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/standalone_harness.sh"
+source "$here/standalone_player.sh"
+app="$1" snapshots="$2"
+period=256 rate=48000
+
+HARNESS_JACK_PERIOD=$period HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harness_start "$app"
+[ -n "$(harness_window)" ] || harness_fail "no window"
+window_shown_ms=$((($(date +%s%N) - HARNESS_APP_STARTED) / 1000000))
+player_window
+# The first seconds after start are the busiest for JACK.
+sleep 3
+
+# Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
+# $hold seconds while recording, and leaves the recording in $wav.
+hold=1.5
+play() {
+    local name="$1" key="$2"
+    wav="$HARNESS_DIR/$name.wav"
+    player_record_start 3 "$wav"
+    if [[ "$key" =~ ^[0-9]+$ ]]; then
+        # shellcheck disable=SC2046 # x and y
+        player_press $(player_key_point "$key")
+        sleep "$hold"
+        player_release
+    else
+        player_key "$key" "$hold"
+    fi
+    player_record_wait
+}
+
+expect_notes() {
+    local result
+    result="$(player_analyse notes "$wav" "${@:2}" 2>&1)" || harness_fail "$1: $result"
+    echo "$1: notes ${*:2}: $(echo "$result" | grep cents_ | tr '\n' ' ')"
+}
+
+level_of() {
+    local result
+    result="$(player_analyse level "$wav" 2>&1)" || harness_fail "$1: $result"
+    eval "$result"
+    echo "$level_db"
+}
+
+# Computer keys reach the on-screen keyboard only while it has the keyboard focus, which a click
+# on one of its keys gives it (and a click on a button takes away): a short low key, then quiet.
+focus_keyboard() {
+    # shellcheck disable=SC2046 # x and y
+    player_click $(player_key_point 48)
+    sleep 0.4
+}
+
+player_screenshot "$snapshots/app-organ.png"
+
+# The split (note 65 by default): the on-screen keys play on channel 1, split on.
+play melody 69
+expect_notes "a key above the split plays the melody" 69
+play chord 60
+expect_notes "a key below the split plays the chord, a major triad and its octave" 60 64 67 72
+
+# The computer keyboard, from octave 6: "a" is note 72, above the split.
+play key_a a
+expect_notes "the computer key a" 72
+reference_level="$(level_of "the computer key a")"
+
+player_click transpose_plus
+focus_keyboard
+play transposed a
+expect_notes "\"+\" on \"Transpose semitone\" raises the next note" 73
+player_click transpose_minus
+
+# "Main volume": a drag from the middle of the fader to its left quarter; the level follows
+# 40 dB over the fader's travel (checked against the value the app saves, at the end).
+player_drag 600 80 560 80
+focus_keyboard
+play quieter a
+quieter_level="$(level_of "after the volume drag")"
+
+# "Midi Panic" while a chord holds. With "Split" off, channel 1 goes by the MIDI channels: set
+# the chord section's channel to 1 too, so that "a" sounds the melody note and its chord.
+player_click split
+player_click chords_minus # 2 to 1
+focus_keyboard
+wav="$HARNESS_DIR/panic.wav"
+player_record_start 3 "$wav"
+xdotool keydown a
+sleep 1
+player_click midi_panic
+sleep 1.5
+player_record_wait
+# The keyboard lost the focus to the button with "a" down: it lets go of the note only when it
+# sees the key go up while it has the focus again.
+focus_keyboard
+xdotool keyup a
+result="$(player_analyse fall "$wav" "$period" 2>&1)" || harness_fail "Midi Panic: $result"
+eval "$result"
+echo "Midi Panic: the held chord fell silent in $fall_ms ms and stayed silent for $silent_ms ms"
+# The fast release, from the block after the click: 30 ms, plus the block that was running.
+awk -v f="$fall_ms" -v p="$period" -v r="$rate" 'BEGIN { exit !(f <= 30 + 1000 * p / r) }' ||
+    harness_fail "Midi Panic took $fall_ms ms to silence the chord"
+awk -v s="$silent_ms" 'BEGIN { exit !(s >= 1000) }' ||
+    harness_fail "after Midi Panic the held key sounded again within $silent_ms ms"
+player_click chords_plus # back to 2
+player_click split
+
+# "Split learn", then a key: the split moves to it; the key above is melody, the one below chord.
+player_click split_learn
+# shellcheck disable=SC2046 # x and y
+player_click $(player_key_point 60)
+sleep 0.3
+play above_learned_split 62
+expect_notes "after learning the split at 60, note 62 is melody" 62
+play below_learned_split 59
+expect_notes "after learning the split at 60, note 59 is a chord" 59 63 66 71
+
+# CPU share of one core: idle with the editor open, then holding ten computer keys (notes 72 to
+# 81, all melody).
+ticks_per_second="$(getconf CLK_TCK)"
+cpu_share() {
+    awk -v a="$1" -v b="$2" -v t="$ticks_per_second" -v s="$3" 'BEGIN { printf "%.2f", 100 * (b - a) / t / s }'
+}
+# The audio thread's part too, where JACK runs it with real-time priority.
+audio_share() {
+    [ -n "$1" ] && cpu_share "$1" "$(player_audio_thread_ticks)" 10 || echo "?"
+}
+sleep 1
+start="$(player_cpu_ticks)" audio="$(player_audio_thread_ticks)"
+sleep 10
+idle_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)" idle_audio="$(audio_share "$audio")"
+focus_keyboard
+xdotool keydown a w s e d f t g y h
+sleep 1
+start="$(player_cpu_ticks)" audio="$(player_audio_thread_ticks)"
+sleep 10
+playing_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)" playing_audio="$(audio_share "$audio")"
+xdotool keyup a w s e d f t g y h
+
+# The "Effect" page, the reverb off: no tail after the note. Then on: a red title plate and a tail.
+player_click tab_effect
+player_screenshot "$snapshots/app-effect.png"
+focus_keyboard
+hold=1
+play dry a
+eval "$(player_analyse tail "$wav" "$hold")"
+dry_tail="$tail_db"
+player_click reverb_switch
+player_screenshot "$snapshots/app-effect-reverb.png"
+# shellcheck disable=SC2086 # pairs of coordinates
+set -- $PLAYER_REVERB_PLATE_POINTS
+while [ $# -ge 2 ]; do
+    colour="$(player_pixel "$snapshots/app-effect-reverb.png" "$1" "$2")"
+    [ "${colour,,}" = eb1e1e ] || harness_fail "the reverb's title plate is #$colour at ($1, $2), not red #eb1e1e"
+    shift 2
+done
+echo "the reverb's title plate is red"
+focus_keyboard
+play wet a
+eval "$(player_analyse tail "$wav" "$hold")"
+wet_tail="$tail_db"
+echo "tail 50 to 150 ms after the note: $dry_tail dB with the reverb off, $wet_tail dB on"
+awk -v d="$dry_tail" -v w="$wet_tail" 'BEGIN { exit !(d < -80 && w > -60 && w > d + 30) }' ||
+    harness_fail "the reverb leaves no tail: $dry_tail dB off, $wet_tail dB on"
+
+# A bigger window: the canvas scales by 1.5; the keys are where the scaled canvas puts them.
+player_click tab_organ
+# From the screen's corner, so that all of it stays on the screen.
+xdotool windowmove "$PLAYER_WINDOW" 0 0
+xdotool windowsize "$PLAYER_WINDOW" $((1650 + 2 * PLAYER_BORDER)) $((1238 + PLAYER_TITLE + PLAYER_BORDER))
+sleep 1
+player_window
+player_screenshot "$snapshots/app-1650x1238.png"
+size="$(identify -format '%w x %h' "$snapshots/app-1650x1238.png")"
+[ "$size" = "$((1650 + 2 * PLAYER_BORDER)) x $((1238 + PLAYER_TITLE + PLAYER_BORDER))" ] ||
+    harness_fail "the resized window is $size"
+hold=1.5
+play resized 69
+expect_notes "in the 1650 x 1238 window, the key of note 69" 69
+
+all_xruns="$(player_xruns)" app_xruns="$(player_xruns Velmarin)"
+
+status=0
+harness_close_window || status=$?
+((status == 0)) || harness_fail "the app did not quit cleanly (status $status)"
+
+# The state the app saved on quitting holds what the player did.
+for expected in split_note=60 Transpose=0 low_channel=2 split_active=1 REVERB_reverbon=1; do
+    value="$(player_settings_value "${expected%=*}")" || harness_fail "no ${expected%=*} in the saved state"
+    awk -v v="$value" -v e="${expected#*=}" 'BEGIN { exit !(v + 0 == e + 0) }' ||
+        harness_fail "the saved state has ${expected%=*}=$value, not ${expected#*=}"
+done
+volume="$(player_settings_value MAIN_mainout)"
+change="$(awk -v a="$reference_level" -v b="$quieter_level" 'BEGIN { printf "%.2f", b - a }')"
+echo "Main volume dragged from 0.7 to $volume: the level changed by $change dB"
+awk -v v="$volume" -v c="$change" 'BEGIN { e = 40 * (v - 0.7); exit !(v < 0.6 && c > e - 0.5 && c < e + 0.5) }' ||
+    harness_fail "Main volume $volume should change the level by $(awk -v v="$volume" 'BEGIN { print 40 * (v - 0.7) }') dB, not $change dB"
+
+echo "FIGURES: window shown ${window_shown_ms} ms after start (with its JACK ports up)"
+echo "FIGURES: CPU share of one core at 48 kHz / $period: idle with the editor open ${idle_cpu} % (audio thread ${idle_audio} %), holding ten notes ${playing_cpu} % (audio thread ${playing_audio} %)"
+echo "FIGURES: JACK dropouts during the run: $all_xruns logged, $app_xruns of them waiting on the app (jackd real-time: $HARNESS_JACK_IS_REALTIME)"
+echo "the instrument played as a player plays it"

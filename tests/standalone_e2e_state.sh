@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The player's state through the standalone wrapper, end to end: "Save current state..." from the
+# window's Options menu writes the state to a file of the player's choosing; after a change,
+# "Load a saved state..." of that file brings every parameter back; the app remembers the last
+# state in its settings file across a restart; "Reset to default state" goes back to the
+# defaults. Checked on the saved files and on the sound: the computer key "a" plays note 72 plus
+# "Transpose semitone".
+# Usage: standalone_e2e_state.sh PATH_TO_APP
+# shellcheck disable=SC2154 # cents_N come from eval
+set -euo pipefail
+here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/standalone_harness.sh"
+source "$here/standalone_player.sh"
+
+HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harness_start "$1"
+player_window
+sleep 2
+
+# "a" for a second and a half, recorded: it must sound NOTE. A state being loaded (the sample
+# banks expanded again) keeps the instrument silent for a few seconds: up to eight tries, and
+# the time from the request to the last silent try and to the first one that sounds is shown.
+expect_a_plays() {
+    local wav result try pressed silent_at=""
+    for ((try = 1; try <= 8; ++try)); do
+        wav="$HARNESS_DIR/a$RANDOM.wav"
+        # shellcheck disable=SC2046 # x and y
+        player_click $(player_key_point 48) # the keyboard takes the focus
+        sleep 0.4
+        player_record_start 3 "$wav"
+        pressed="$(date +%s%N)"
+        player_key a 1.5
+        player_record_wait
+        result="$(player_analyse notes "$wav" "$2" 2>&1)" && break
+        # Silent, or sounding only from part of the way through the key's time.
+        [[ "$result" == *"is silent"* || "$result" == *"lasts only"* ]] || player_fail_seen "$1: $result"
+        [ -z "$asked" ] || silent_at=" (still silent at $(((pressed - asked) / 1000000)) ms)"
+    done
+    ((try <= 8)) || player_fail_seen "$1: still silent after 8 tries: $result"
+    local timing=""
+    [ -z "$asked" ] || timing=", sounding at $(((pressed - asked) / 1000000)) ms after the request$silent_at"
+    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_))$timing"
+    asked=""
+}
+asked=""
+
+expect_state() {
+    local file="$1" expected value
+    for expected in "${@:2}"; do
+        value="$(player_state_value "$file" "${expected%=*}")" || harness_fail "no ${expected%=*} in $file"
+        awk -v v="$value" -v e="${expected#*=}" 'BEGIN { exit !(v + 0 == e + 0) }' ||
+            harness_fail "$(basename "$file") has ${expected%=*}=$value, not ${expected#*=}"
+    done
+}
+
+save_state() {
+    player_menu "Save current state..."
+    player_file_dialog "Save current state" "$1"
+    local i
+    for ((i = 0; i < 50; ++i)); do
+        [ -s "$1" ] && return 0
+        sleep 0.1
+    done
+    player_fail_seen "\"Save current state...\" wrote no $1"
+}
+
+# The defaults, saved through the menu.
+defaults="$HARNESS_DIR/defaults.state"
+save_state "$defaults"
+expect_state "$defaults" Transpose=0 split_note=65 REVERB_reverbon=0 MAIN_mainout=0.7
+
+# A change: two semitones up, the reverb on.
+player_click transpose_plus
+player_click transpose_plus
+player_click tab_effect
+player_click reverb_switch
+player_click tab_organ
+expect_a_plays "two semitones up" 74
+changed="$HARNESS_DIR/changed.state"
+save_state "$changed"
+expect_state "$changed" Transpose=2 REVERB_reverbon=1
+
+# Loading the defaults brings every parameter back.
+player_menu "Load a saved state..."
+player_file_dialog "Load a saved state" "$defaults"
+asked="$(date +%s%N)"
+# Loading a state expands the sample banks again, on the message thread: let it finish.
+sleep 2
+expect_a_plays "after loading the saved defaults" 72
+reloaded="$HARNESS_DIR/reloaded.state"
+save_state "$reloaded"
+diff <(player_state_xml <"$defaults") <(player_state_xml <"$reloaded") >/dev/null ||
+    harness_fail "the state after loading differs from the one saved: $(player_state_xml <"$reloaded")"
+echo "\"Load a saved state...\" brought back every parameter"
+
+# The last state survives quitting and starting again, through the settings file.
+player_click transpose_plus
+status=0
+harness_close_window || status=$?
+((status == 0)) || harness_fail "the app did not quit cleanly (status $status)"
+[ "$(player_settings_value Transpose)" = 1 ] || harness_fail "the settings file kept Transpose=$(player_settings_value Transpose), not 1"
+harness_start_app
+asked="$HARNESS_APP_STARTED"
+player_window
+sleep 2
+expect_a_plays "started again" 73
+
+# "Reset to default state".
+player_menu "Reset to default state"
+asked="$(date +%s%N)"
+sleep 2
+player_window
+expect_a_plays "after Reset to default state" 72
+status=0
+harness_close_window || status=$?
+((status == 0)) || harness_fail "the app did not quit cleanly after the reset (status $status)"
+[ "$(player_settings_value Transpose)" = 0 ] || harness_fail "after the reset the settings file kept Transpose=$(player_settings_value Transpose)"
+echo "the app saved, loaded, remembered and reset its state as the player asked"

@@ -1,0 +1,342 @@
+# shellcheck shell=bash
+# A player at the running app, for the end-to-end tests: where things are in the window, the
+# mouse and the computer keyboard through xdotool, recordings in the background, screenshots, the
+# app's CPU time and JACK's dropouts. Builds on tests/standalone_harness.sh (source that first
+# and call harness_start).
+#
+# Places are given on the editor's 1100 x 825 design canvas; player_point turns them into screen
+# pixels for the window's current size, scaled and centred as the editor lays out its canvas.
+#
+#   player_window                  finds the window, measures its frame (call after every resize)
+#   player_click NAME | X Y        clicks a named place (below) or a canvas point
+#   player_press NAME | X Y        mouse button down there (player_release lets go)
+#   player_drag X1 Y1 X2 Y2        drags with the left button between two canvas points
+#   player_key KEY SECONDS         holds a computer key down for that long (focused keyboard)
+#   player_record_start SECONDS FILE, player_record_wait
+#                                  records the app's outputs in the background while the test acts
+#   player_menu ITEM               opens the window's Options menu and picks ITEM (its caption)
+#   player_file_dialog TITLE PATH  fills the wrapper's file dialog TITLE with PATH and confirms
+#   player_screenshot FILE         the window (frame included) as a PNG
+#   player_pixel FILE X Y          colour (rrggbb) of a canvas point in a screenshot taken at
+#                                  the window's current size
+#   player_cpu_ticks               the app's user + system time so far, in clock ticks
+#   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
+#   player_xruns [CLIENT]          dropouts jackd has logged so far (of CLIENT only if given)
+#   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
+#   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block), in
+#                                  the parameter's own units (those of the tests: ints, 0..1)
+#   player_settings_value ID       the same in the settings file's "filterState"
+
+player_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# Named places on the design canvas (x y). The tab bar is 50 deep above the 800 x 574 pages;
+# the side panel sits at (800, 103); its switches are a row at y 10, its steppers rows 20 high
+# at y 40 ("Split note"), 70 ("Midi channel chords"), 100, 140 ("Transpose semitone"), ...,
+# 280 wide from x 10, "-" at 168 and "+" at 260 in them, 20 wide.
+declare -A PLAYER_PLACE=(
+    [tab_organ]="56 25"
+    [tab_effect]="168 25"
+    [midi_panic]="877 63"
+    [split]="880 123"
+    [split_learn]="1020 123"
+    [chords_minus]="988 183"
+    [chords_plus]="1080 183"
+    [transpose_minus]="988 253"
+    [transpose_plus]="1080 253"
+    [reverb_switch]="500 122"
+    [main_volume]="600 80"
+)
+# The "Reverb" strip's title plate (third strip, 200 wide, from the page's top at y 50): points
+# of the diamond's body left and right of its caption.
+# shellcheck disable=SC2034 # for the tests that source this
+PLAYER_REVERB_PLATE_POINTS="445 70 460 70 540 70 555 70"
+
+# The on-screen keyboard: white keys 73 wide from x 20 (after the scroll button), note 48 first;
+# a point low on the white key (its lower half has no black key).
+player_key_point() {
+    local note="$1"
+    local -a white_index=(0 -1 1 -1 2 3 -1 4 -1 5 -1 6)
+    local octave=$(((note - 48) / 12)) step=$(((note - 48) % 12))
+    local index="${white_index[$step]}"
+    ((index >= 0)) || {
+        echo "player_key_point: note $note is a black key" >&2
+        return 1
+    }
+    echo "$((20 + (octave * 7 + index) * 73 + 36)) 780"
+}
+
+player_window() {
+    PLAYER_WINDOW="$(harness_window)"
+    [ -n "$PLAYER_WINDOW" ] || harness_fail "no window"
+    # shellcheck disable=SC2034 # SCREEN is set by xdotool too
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$PLAYER_WINDOW")"
+    PLAYER_X="$X" PLAYER_Y="$Y" PLAYER_WIDTH="$WIDTH" PLAYER_HEIGHT="$HEIGHT"
+    # The frame: JUCE's title bar on top, a thin border around. Measured once, at the size the
+    # editor asks for (1100 x 825), before any resize.
+    if [ -z "${PLAYER_BORDER:-}" ]; then
+        PLAYER_BORDER=$(((WIDTH - 1100) / 2))
+        PLAYER_TITLE=$((HEIGHT - 825 - PLAYER_BORDER))
+        ((PLAYER_BORDER >= 0 && PLAYER_BORDER < 20 && PLAYER_TITLE >= 0 && PLAYER_TITLE < 60)) ||
+            harness_fail "the window is ${WIDTH} x ${HEIGHT}, not the editor's 1100 x 825 in a frame"
+    fi
+}
+
+# Canvas point to screen point: s = min(w / 1100, h / 825), at least 0.4, the canvas centred.
+player_point() {
+    awk -v x="$1" -v y="$2" -v wx="$PLAYER_X" -v wy="$PLAYER_Y" -v b="$PLAYER_BORDER" \
+        -v t="$PLAYER_TITLE" -v ww="$PLAYER_WIDTH" -v wh="$PLAYER_HEIGHT" '
+        function trunc(v) { return v < 0 ? -int(-v) : int(v) }
+        BEGIN {
+            w = ww - 2 * b; h = wh - t - b
+            s = w / 1100; if (h / 825 < s) s = h / 825; if (s < 0.4) s = 0.4
+            tx = (w - trunc(1100 * s)) * 0.5; ty = (h - trunc(825 * s)) * 0.5
+            printf "%d %d\n", wx + b + tx + s * x, wy + t + ty + s * y
+        }'
+}
+
+player_place() {
+    if [ $# = 1 ]; then
+        [ -n "${PLAYER_PLACE[$1]:-}" ] || harness_fail "no place named $1"
+        echo "${PLAYER_PLACE[$1]}"
+    else
+        echo "$1 $2"
+    fi
+}
+
+player_click() {
+    local point
+    point="$(player_place "$@")"
+    # shellcheck disable=SC2046,SC2086 # x and y
+    xdotool mousemove $(player_point $point) sleep 0.05 click 1
+    sleep 0.15
+}
+
+player_press() {
+    local point
+    point="$(player_place "$@")"
+    # shellcheck disable=SC2046,SC2086 # x and y
+    xdotool mousemove $(player_point $point) sleep 0.05 mousedown 1
+}
+
+player_release() {
+    xdotool mouseup 1
+}
+
+player_drag() {
+    # shellcheck disable=SC2046 # x and y
+    xdotool mousemove $(player_point "$1" "$2") sleep 0.05 mousedown 1 sleep 0.1 \
+        mousemove $(player_point $(((${1} + ${3}) / 2)) $(((${2} + ${4}) / 2))) sleep 0.1 \
+        mousemove $(player_point "$3" "$4") sleep 0.1 mouseup 1
+    sleep 0.15
+}
+
+player_key() {
+    xdotool keydown "$1" sleep "$2" keyup "$1"
+}
+
+player_record_start() {
+    PLAYER_RECORDING="$2"
+    setpriv --pdeathsig TERM -- timeout $(($1 + 20)) jack_capture --no-stdin --disable-console \
+        --recording-time "$1" --channels 2 --port Velmarin:out_1 --port Velmarin:out_2 "$2" \
+        >>"$HARNESS_DIR/capture.log" 2>&1 &
+    PLAYER_RECORDER_PID=$!
+    # jack_capture records from its first cycle once connected: let it get there.
+    local i
+    for ((i = 0; i < 50; ++i)); do
+        [ -s "$2" ] && break
+        sleep 0.05
+    done
+    sleep 0.3
+}
+
+player_record_wait() {
+    wait "$PLAYER_RECORDER_PID" || harness_fail "jack_capture could not record: $(tail -n 3 "$HARNESS_DIR/capture.log")"
+    [ -s "$PLAYER_RECORDING" ] || harness_fail "jack_capture wrote no file"
+}
+
+player_menu_item_offset() {
+    # The popup's rows (window-relative y): items 20 high, separators 10.
+    case "$1" in
+        "Audio/MIDI Settings...") echo 13 ;;
+        "Save current state...") echo 44 ;;
+        "Load a saved state...") echo 64 ;;
+        "Reset to default state") echo 98 ;;
+        *) harness_fail "no menu item $1" ;;
+    esac
+}
+
+player_menu() {
+    local offset menu="" i
+    offset="$(player_menu_item_offset "$1")"
+    player_window
+    # The Options button sits at the left end of the title bar.
+    for ((i = 0; i < 100; ++i)); do
+        ((i % 25)) || xdotool mousemove $((PLAYER_X + 37)) $((PLAYER_Y + 15)) sleep 0.1 click 1
+        menu="$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)" && [ -n "$menu" ] && break
+        sleep 0.1
+    done
+    [ -n "$menu" ] || player_fail_seen "the Options menu did not open"
+    # shellcheck disable=SC2034 # SCREEN, WINDOW, WIDTH and HEIGHT are set by xdotool too
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    # A popup takes no click in its first quarter second; a click it missed is made again.
+    sleep 0.5
+    for ((i = 0; i < 3; ++i)); do
+        xdotool mousemove $((X + 60)) $((Y + offset)) sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        sleep 0.5
+        xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || return 0
+    done
+    player_fail_seen "the Options menu took no click on $1"
+}
+
+# The wrapper's own file browser: the path typed into its "file:" box and taken with Return, then
+# the dialog's Save or Open button at its bottom right if it is still open.
+player_file_dialog() {
+    local title="$1" path="$2" dialog="" i
+    for ((i = 0; i < 100; ++i)); do
+        dialog="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" && [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || player_fail_seen "no dialog \"$title\" opened"
+    # shellcheck disable=SC2034 # SCREEN and WINDOW are set by xdotool too
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    # The dialog takes input once it has shown its folder; its file box gets the focus by a click.
+    # Return on a path shows the path's folder; the folder's list, once read, may put its selected
+    # file back in the box, so the name goes in again after that, and Return on a bare name
+    # takes the file.
+    sleep 0.8
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 63)) sleep 0.1 click 1 sleep 0.3 key ctrl+a
+    xdotool type --delay 10 "$path"
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+    xdotool click 1 sleep 0.3 key ctrl+a
+    xdotool type --delay 10 "$(basename "$path")"
+    sleep 0.3
+    xdotool key Return
+    sleep 1
+    if xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; then
+        xdotool mousemove $((X + WIDTH - 53)) $((Y + HEIGHT - 24)) sleep 0.05 click 1
+    fi
+    for ((i = 0; i < 50; ++i)); do
+        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    player_fail_seen "the dialog \"$title\" stayed open"
+}
+
+# Fails with a screenshot of the whole screen in the scratch folder (see HARNESS_KEEP).
+player_fail_seen() {
+    import -window root "$HARNESS_DIR/failure.png" 2>/dev/null || true
+    harness_fail "$* (screen: $HARNESS_DIR/failure.png)"
+}
+
+player_screenshot() {
+    mkdir -p "$(dirname "$1")"
+    # Let a tick of the panels' 33 ms polling and a repaint pass first.
+    sleep 0.3
+    import -window "$PLAYER_WINDOW" "$1" 2>>"$HARNESS_DIR/import.log" ||
+        harness_fail "could not take a screenshot: $(tail -n 2 "$HARNESS_DIR/import.log")"
+}
+
+player_pixel() {
+    local point x y
+    point="$(player_point "$2" "$3")"
+    x=$((${point% *} - PLAYER_X)) y=$((${point#* } - PLAYER_Y))
+    convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
+}
+
+player_cpu_ticks() {
+    # Fields 14 and 15 of /proc/PID/stat, counted after the command name's closing parenthesis.
+    sed 's/.*) //' "/proc/$HARNESS_APP_PID/stat" | awk '{ print $12 + $13 }'
+}
+
+# The same for the app's real-time threads (JACK's process thread), or nothing when JACK runs
+# without real-time priority. Field 41 of the stat line is the scheduling policy.
+player_audio_thread_ticks() {
+    local task total="" fields
+    for task in "/proc/$HARNESS_APP_PID"/task/*; do
+        fields="$(sed 's/.*) //' "$task/stat" 2>/dev/null)" || continue
+        # shellcheck disable=SC2086 # the fields
+        set -- $fields
+        if [ "${39}" = 1 ] || [ "${39}" = 2 ]; then
+            total=$((${total:-0} + ${12} + ${13}))
+        fi
+    done
+    echo "$total"
+}
+
+player_xruns() {
+    if [ $# = 1 ]; then
+        grep -c "XRun: client = $1 was not finished" "$HARNESS_DIR/jackd.log" || true
+    else
+        grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
+    fi
+}
+
+player_python() {
+    local python
+    for python in python3 /usr/bin/python3; do
+        if "$python" -c "import numpy" 2>/dev/null; then
+            echo "$python"
+            return 0
+        fi
+    done
+    harness_fail "no python3 with numpy (scripts/setup.sh installs python3-numpy)"
+}
+
+player_analyse() {
+    "$(player_python)" "$player_here/recording_analysis.py" "$@"
+}
+
+# A saved state: "VC2!", a 32-bit little-endian length, that much XML, a zero byte.
+player_state_xml() {
+    python3 -c '
+import struct, sys
+data = sys.stdin.buffer.read()
+if data[:4] != b"VC2!" or len(data) < 8:
+    sys.exit("not a saved state block")
+size = struct.unpack_from("<I", data, 4)[0]
+sys.stdout.write(data[8 : 8 + size].decode("utf-8"))'
+}
+
+# The state holds each parameter normalised to 0..1; the tests read these in their own units.
+player_xml_attribute() {
+    python3 -c '
+import sys, xml.etree.ElementTree as tree
+ranges = {"split_note": (0, 127), "low_channel": (1, 16), "high_channel": (1, 16),
+          "Transpose": (-24, 24), "Octave_Low": (-5, 5), "Octave_High": (-5, 5)}
+root = tree.fromstring(sys.stdin.read())
+name = sys.argv[1]
+if root.tag != "Velmarin" or name not in root.attrib:
+    sys.exit("no " + name + " in the state")
+value = float(root.attrib[name])
+if name in ranges:
+    low, high = ranges[name]
+    print(round(low + value * (high - low)))
+else:
+    print(f"{value:.4f}")' "$1"
+}
+
+player_state_value() {
+    player_state_xml <"$1" | player_xml_attribute "$2"
+}
+
+player_settings_value() {
+    # JUCE's own base-64 text: the byte count, a dot, then six bits a character, least
+    # significant first, from its own alphabet.
+    python3 -c '
+import sys, xml.etree.ElementTree as tree
+alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
+root = tree.parse(sys.argv[1]).getroot()
+for value in root.iter("VALUE"):
+    if value.get("name") == "filterState":
+        size, _, text = value.get("val").partition(".")
+        bits = sum(alphabet.index(c) << (6 * i) for i, c in enumerate(text))
+        sys.stdout.buffer.write(bits.to_bytes(len(text) * 6 // 8 + 1, "little")[: int(size)])
+        sys.exit(0)
+sys.exit("no filterState in the settings file")' "$XDG_CONFIG_HOME/Velmarin.settings" |
+        player_state_xml | player_xml_attribute "$1"
+}
