@@ -3,10 +3,9 @@
 # window's Options menu writes the state to a file of the player's choosing; after a change,
 # "Load a saved state..." of that file brings every parameter back; the app remembers the last
 # state in its settings file across a restart; "Reset to default state" goes back to the
-# defaults. Checked on the saved files and on the sound: the computer key "a" plays note 72 plus
-# "Transpose semitone".
+# defaults. Checked on the saved files and on the sound: right after each of these, a clicked
+# on-screen key and the computer key "a" play their notes plus "Transpose semitone".
 # Usage: standalone_e2e_state.sh PATH_TO_APP
-# shellcheck disable=SC2154 # cents_N come from eval
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/standalone_harness.sh"
@@ -16,29 +15,32 @@ HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harn
 player_window
 sleep 2
 
-# "a" for a second and a half, recorded: it must sound NOTE. A state being loaded (the sample
-# banks expanded again) keeps the instrument silent for a few seconds: up to eight tries, and
-# the time from the request to the last silent try and to the first one that sounds is shown.
-expect_a_plays() {
-    local wav result try pressed silent_at=""
-    for ((try = 1; try <= 8; ++try)); do
-        wav="$HARNESS_DIR/a$RANDOM.wav"
-        # shellcheck disable=SC2046 # x and y
-        player_click $(player_key_point 48) # the keyboard takes the focus
-        sleep 0.4
-        player_record_start 3 "$wav"
-        pressed="$(date +%s%N)"
-        player_key a 1.5
-        player_record_wait
-        result="$(player_analyse notes "$wav" "$2" 2>&1)" && break
-        # Silent, or sounding only from part of the way through the key's time.
-        [[ "$result" == *"is silent"* || "$result" == *"lasts only"* ]] || player_fail_seen "$1: $result"
-        [ -z "$asked" ] || silent_at=" (still silent at $(((pressed - asked) / 1000000)) ms)"
-    done
-    ((try <= 8)) || player_fail_seen "$1: still silent after 8 tries: $result"
+# What a player does first after a load, a reset or a start: an on-screen key clicked with the
+# mouse (note 69), then the computer key "a" (note 72), each held a second and a half and
+# recorded, each at once and once only: both must sound, shifted by TRANSPOSE. The click is also
+# the one that gives the window the keyboard focus (this display has no window manager to give it
+# back after a dialog or a menu), and the keyboard must take it from there: "a" plays without a
+# second click. The time from the request to the mouse's key is shown.
+expect_plays() {
+    local name="$1" transpose="$2" wav result pressed
+    wav="$HARNESS_DIR/key$RANDOM.wav"
+    player_record_start 3 "$wav"
+    pressed="$(date +%s%N)"
+    # shellcheck disable=SC2046 # x and y
+    player_press $(player_key_point 69)
+    sleep 1.5
+    player_release
+    player_record_wait
+    result="$(player_analyse notes "$wav" $((69 + transpose)) 2>&1)" || player_fail_seen "$name: the clicked key: $result"
     local timing=""
-    [ -z "$asked" ] || timing=", sounding at $(((pressed - asked) / 1000000)) ms after the request$silent_at"
-    echo "$1: \"a\" plays $2 ($(echo "$result" | grep cents_))$timing"
+    [ -z "$asked" ] || timing=", pressed $(((pressed - asked) / 1000000)) ms after the request"
+    echo "$name: the clicked key plays $((69 + transpose)) ($(echo "$result" | grep cents_))$timing"
+    wav="$HARNESS_DIR/a$RANDOM.wav"
+    player_record_start 3 "$wav"
+    player_key a 1.5
+    player_record_wait
+    result="$(player_analyse notes "$wav" $((72 + transpose)) 2>&1)" || player_fail_seen "$name: \"a\": $result"
+    echo "$name: \"a\" plays $((72 + transpose)) ($(echo "$result" | grep cents_))"
     asked=""
 }
 asked=""
@@ -74,7 +76,7 @@ player_click transpose_plus
 player_click tab_effect
 player_click reverb_switch
 player_click tab_organ
-expect_a_plays "two semitones up" 74
+expect_plays "two semitones up" 2
 changed="$HARNESS_DIR/changed.state"
 save_state "$changed"
 expect_state "$changed" Transpose=2 REVERB_reverbon=1
@@ -83,9 +85,7 @@ expect_state "$changed" Transpose=2 REVERB_reverbon=1
 player_menu "Load a saved state..."
 player_file_dialog "Load a saved state" "$defaults"
 asked="$(date +%s%N)"
-# Loading a state expands the sample banks again, on the message thread: let it finish.
-sleep 2
-expect_a_plays "after loading the saved defaults" 72
+expect_plays "after loading the saved defaults" 0
 reloaded="$HARNESS_DIR/reloaded.state"
 save_state "$reloaded"
 diff <(player_state_xml <"$defaults") <(player_state_xml <"$reloaded") >/dev/null ||
@@ -102,14 +102,13 @@ harness_start_app
 asked="$HARNESS_APP_STARTED"
 player_window
 sleep 2
-expect_a_plays "started again" 73
+expect_plays "started again" 1
 
 # "Reset to default state".
 player_menu "Reset to default state"
 asked="$(date +%s%N)"
-sleep 2
 player_window
-expect_a_plays "after Reset to default state" 72
+expect_plays "after Reset to default state" 0
 status=0
 harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly after the reset (status $status)"

@@ -67,12 +67,45 @@ OstrelAudioProcessorEditor::OstrelAudioProcessorEditor (OstrelAudioProcessor& p)
 
     content.setBounds (0, 0, velmarin::ui::canvasWidth, velmarin::ui::canvasHeight);
     addAndMakeVisible (content);
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 OstrelAudioProcessorEditor::~OstrelAudioProcessorEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     midiPanicButton.setLookAndFeel (nullptr);
     tabs->setLookAndFeel (nullptr);
+}
+
+// Computer keys play only while the on-screen keyboard has the keyboard focus. When the window
+// gets the focus back (after a file dialog or the window's menu) JUCE gives it to the control
+// that had it last, often the window's own Options button, and an editor made anew (the
+// wrapper's reset) starts with none: either way keys would play nothing until the player clicks
+// the keyboard twice (once for the window, once for the keyboard). The keyboard takes the focus
+// then, unless a control of the editor holds it (a value being typed) or the window is not
+// focused (another application's window keeps it).
+void OstrelAudioProcessorEditor::keepKeysOnKeyboard()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || ! peer->isFocused() || ! keyboard.isShowing())
+        return;
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && (isParentOf (focused) || focused->getTopLevelComponent() != getTopLevelComponent()))
+        return;
+
+    keyboard.grabKeyboardFocus();
+}
+
+void OstrelAudioProcessorEditor::parentHierarchyChanged()
+{
+    keepKeysOnKeyboard();
+}
+
+void OstrelAudioProcessorEditor::globalFocusChanged (juce::Component*)
+{
+    keepKeysOnKeyboard();
 }
 
 void OstrelAudioProcessorEditor::paint (juce::Graphics& g)

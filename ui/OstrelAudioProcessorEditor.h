@@ -15,7 +15,7 @@
 /** The instrument's window content. Every panel sits on a fixed 1100 x 825 design canvas
     (content), which is scaled as a whole and centred in whatever size the window has; the
     window background and the version text are painted unscaled behind it. */
-class OstrelAudioProcessorEditor : public juce::AudioProcessorEditor
+class OstrelAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::FocusChangeListener
 {
 public:
     explicit OstrelAudioProcessorEditor (OstrelAudioProcessor&);
@@ -28,6 +28,10 @@ public:
     static constexpr const char* versionText = "V1.0.2";
 
 private:
+    void parentHierarchyChanged() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    void keepKeysOnKeyboard();
+
     // Declaration order is construction order (and the reverse is destruction order).
     MyLink webLink;
     PedalLookAndFeel pedalLookAndFeel; // owned for any pedal control; attached to nothing
