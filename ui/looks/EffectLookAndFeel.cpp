@@ -43,7 +43,7 @@ void EffectLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     const juce::Rectangle<float> box ((float)(w / 2 - 20), 20.0f, 40.0f, 40.0f);
     juce::Path shadowShape;
     shadowShape.addRectangle (box);
-    FastDropShadow (juce::Colour (0xff000000), 4, { 2, 2 }).drawForPath (g, shadowShape);
+    FastDropShadow (juce::Colour (0xff000000), 4, { 2, 2 }).drawForPath (g, shadowShape, &shadows);
 
     auto& picture = button.getToggleState() ? switchOnPicture : switchOffPicture;
     if (picture != nullptr)
@@ -56,7 +56,7 @@ void EffectLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const float h = (float)label.getHeight();
 
     auto plate = stretched (res::path (res::Shape::plate), { 15.0f, 5.0f, w - 30.0f, h - 10.0f });
-    FastDropShadow (juce::Colour (0xffffffff), 4, { 1, 1 }).drawForPath (g, plate);
+    FastDropShadow (juce::Colour (0xffffffff), 4, { 1, 1 }).drawForPath (g, plate, &shadows);
 
     // The strip sets the background colour by the effect's state: the plate shows it.
     g.setColour (label.findColour (juce::Label::backgroundColourId));
@@ -100,7 +100,8 @@ void EffectLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     // Outer ring.
     const auto outer = disc (r1);
-    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.12 * r1), (int)(0.12 * r1) }).drawForPath (g, outer);
+    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.12 * r1), (int)(0.12 * r1) })
+        .drawForPath (g, outer, &shadows);
     g.setGradientFill (radial (0xff8c8c8c, cx - 0.7 * r1, cy - 0.7 * r1, 0xff323232, cx, cy));
     g.fillPath (outer);
 
@@ -122,7 +123,8 @@ void EffectLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     // Knob.
     const auto knob = disc (r3);
-    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.27 * r3), (int)(0.27 * r3) }).drawForPath (g, knob);
+    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.27 * r3), (int)(0.27 * r3) })
+        .drawForPath (g, knob, &shadows);
     g.setGradientFill (radial (0xffc8c8c8, cx - 0.7 * r3, cy - 0.7 * r3, 0xff1e1e1e, cx, cy));
     g.fillPath (knob);
 
