@@ -28,6 +28,15 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
 private:
+    /** The compiled-in shapes, read once on first use rather than on every paint. */
+    struct Shapes
+    {
+        Shapes();
+        juce::Path plate, disc, numerals[11];
+    };
+    const Shapes& shapes();
+
+    std::unique_ptr<Shapes> loadedShapes;
     FastDropShadow::Cache shadows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectLookAndFeel)
