@@ -1,18 +1,15 @@
 #include "EngineText.h"
+#include "RenderToolSupport.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
 
+using velmarin::test::runRenderTool;
+
 namespace
 {
-struct ToolResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
 struct PlayedNote
 {
     double start, end; ///< seconds
@@ -38,20 +35,6 @@ void writeMidiFile (const juce::File& file, const std::vector<PlayedNote>& notes
     file.deleteFile();
     juce::FileOutputStream stream (file);
     ASSERT_TRUE (midi.writeTo (stream));
-}
-
-ToolResult runRenderTool (const juce::StringArray& args)
-{
-    juce::StringArray command{ VELMARIN_RENDER_TOOL };
-    command.addArray (args);
-    juce::ChildProcess process;
-    ToolResult result;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = static_cast<int> (process.getExitCode());
-    return result;
 }
 
 class RenderTool : public ::testing::Test
