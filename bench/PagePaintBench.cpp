@@ -114,6 +114,7 @@ void knobLayer (benchmark::State& state)
     const auto outer = disc (r1), scale = disc (r2), knob = disc (r3), cap = disc (r4);
     juce::Image image (juce::Image::ARGB, 200, 81, true);
     const auto layer = state.range (0);
+    FastDropShadow::Cache shadows;
     for (auto _ : state)
     {
         juce::Graphics g (image);
@@ -147,6 +148,10 @@ void knobLayer (benchmark::State& state)
                     g.fillPath (n);
                 }
                 break;
+            case 5: // the same two shadows as the look draws them, from its picture cache
+                FastDropShadow (juce::Colours::black, 10, { 3, 3 }).drawForPath (g, outer, &shadows);
+                FastDropShadow (juce::Colours::black, 10, { 2, 2 }).drawForPath (g, knob, &shadows);
+                break;
             default: // name and tick
                 g.setColour (juce::Colours::black);
                 g.drawFittedText ("Reflection Fact.", { 0, 0, 200, 16 }, juce::Justification::centredTop, 1);
@@ -161,4 +166,4 @@ void knobLayer (benchmark::State& state)
 BENCHMARK (organPage)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (effectPage)->Arg (100)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (knobWhole)->Unit (benchmark::kMicrosecond);
-BENCHMARK (knobLayer)->DenseRange (0, 4)->Unit (benchmark::kMicrosecond);
+BENCHMARK (knobLayer)->DenseRange (0, 5)->Unit (benchmark::kMicrosecond);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 using namespace velmarin::test;
 
 namespace
@@ -93,4 +95,69 @@ TEST_F (EffectKnobLook, TheNumeralUnderTheTickFollowsThePosition)
     EXPECT_GT (ten.count, 200);
     EXPECT_NEAR (ten.right - ten.left + 1, 40, 3);
     EXPECT_EQ (inkUnderTick (atOne, true).count, 0);
+}
+
+// The look keeps its shadow pictures between paints: a knob, switch or title painted by a look
+// that has drawn many of them before shows the pixels of one painted by a fresh look, whose
+// shadows are all blurred for that paint.
+TEST_F (EffectKnobLook, KeptShadowsDrawTheSamePixelsAsFreshOnes)
+{
+    juce::Slider knob;
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    knob.setRange (0.0, 1.0, 0.0);
+    knob.setName ("Room Size");
+    juce::ToggleButton button ("On/Off");
+    juce::Label title ({}, "Tremolo");
+
+    struct Case
+    {
+        juce::Component* widget;
+        int width, height;
+        double knobValue;
+        bool on;
+    };
+    const Case cases[] = { { &knob, 200, 81, 0.0, false },   { &knob, 200, 81, 0.37, false },
+                           { &knob, 200, 81, 1.0, false },   { &knob, 200, 120, 0.5, false },
+                           { &knob, 199, 81, 0.5, false },   { &button, 200, 65, 0.0, true },
+                           { &button, 200, 65, 0.0, false }, { &title, 200, 40, 0.0, true },
+                           { &title, 200, 40, 0.0, false },  { &title, 180, 40, 0.0, true } };
+
+    auto paint = [] (EffectLookAndFeel& look, const Case& c)
+    {
+        c.widget->setLookAndFeel (&look);
+        c.widget->setBounds (0, 0, c.width, c.height);
+        if (auto* slider = dynamic_cast<juce::Slider*> (c.widget))
+            slider->setValue (c.knobValue, juce::dontSendNotification);
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (c.widget))
+            toggle->setToggleState (c.on, juce::dontSendNotification);
+        if (auto* label = dynamic_cast<juce::Label*> (c.widget))
+            label->setColour (juce::Label::backgroundColourId, juce::Colour (c.on ? 0xffeb1e1e : 0xff271813));
+        juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff8a7f70));
+            c.widget->paintEntireComponent (g, false);
+        }
+        c.widget->setLookAndFeel (nullptr);
+        return image;
+    };
+
+    EffectLookAndFeel warm;
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            EffectLookAndFeel fresh;
+            const auto expected = paint (fresh, cases[i]);
+            const auto actual = paint (warm, cases[i]);
+            int differing = 0, shadowed = 0;
+            for (int y = 0; y < expected.getHeight(); ++y)
+                for (int x = 0; x < expected.getWidth(); ++x)
+                {
+                    differing += expected.getPixelAt (x, y) != actual.getPixelAt (x, y) ? 1 : 0;
+                    shadowed += expected.getPixelAt (x, y) != juce::Colour (0xff8a7f70) ? 1 : 0;
+                }
+            EXPECT_EQ (differing, 0) << "case " << i << " round " << round;
+            EXPECT_GT (shadowed, 500) << "case " << i;
+        }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -80,4 +81,69 @@ TEST (FastDropShadow, DrawsTheFrameworksPixels)
             EXPECT_GT (shadowed, 0) << "radius " << c.radius;
         }
     }
+}
+
+// A cache hands back a picture only for the very shadow it was made for: the same shapes drawn
+// through one cache, in an order where each one follows a near twin (a shape moved by a fraction
+// of a pixel, another offset, radius, colour or clip), give the pixels of an uncached draw.
+TEST (FastDropShadow, ACachedShadowDrawsTheUncachedPixels)
+{
+    auto disc = [] (float x, float y)
+    {
+        juce::Path p;
+        p.addEllipse (x, y, 41.4f, 41.4f);
+        return p;
+    };
+    const auto here = disc (30.3f, 20.7f), nudged = disc (30.6f, 20.7f), moved = disc (31.3f, 20.7f);
+    struct Case
+    {
+        const juce::Path* path;
+        int radius;
+        juce::Point<int> offset;
+        juce::Colour colour;
+        juce::Rectangle<int> clip;
+    };
+    const juce::Rectangle<int> all (0, 0, 120, 90);
+    const Case cases[] = {
+        { &here, 10, { 3, 3 }, juce::Colours::black, all },
+        { &nudged, 10, { 3, 3 }, juce::Colours::black, all },
+        { &moved, 10, { 3, 3 }, juce::Colours::black, all },
+        { &here, 10, { 2, 2 }, juce::Colours::black, all },
+        { &here, 8, { 3, 3 }, juce::Colours::black, all },
+        { &here, 10, { 3, 3 }, juce::Colours::white, all },
+        { &here, 10, { 3, 3 }, juce::Colour (0x80000000), all },
+        { &here, 10, { 3, 3 }, juce::Colours::black, { 40, 30, 50, 40 } },
+    };
+
+    auto draw = [] (const Case& c, FastDropShadow::Cache* cache)
+    {
+        juce::Image image (juce::Image::ARGB, 120, 90, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff808080));
+        g.reduceClipRegion (c.clip);
+        FastDropShadow (c.colour, c.radius, c.offset).drawForPath (g, *c.path, cache);
+        return image;
+    };
+    auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+
+    FastDropShadow::Cache cache;
+    for (int round = 0; round < 2; ++round) // the second round draws every case from the cache
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const auto expected = draw (cases[i], nullptr);
+            const auto actual = draw (cases[i], &cache);
+            EXPECT_EQ (differing (expected, actual), 0) << "case " << i << " round " << round;
+        }
+
+    // The cases are told apart at all: each differs from the first somewhere.
+    const auto first = draw (cases[0], nullptr);
+    for (size_t i = 1; i < std::size (cases); ++i)
+        EXPECT_GT (differing (first, draw (cases[i], nullptr)), 0) << "case " << i;
 }

@@ -17,6 +17,26 @@ Bytes compiled (const char* name) noexcept
     return {};
 }
 
+/** A picture without a single see-through pixel, held without its alpha channel. Drawn over
+    anything it gives the same pixels (an opaque pixel replaces what is under it), but the
+    renderer copies it rather than blending it pixel by pixel: the page backgrounds are the
+    largest pictures of every paint. */
+void dropAlphaWhenOpaque (juce::Drawable& d)
+{
+    auto* picture = dynamic_cast<juce::DrawableImage*> (&d);
+    if (picture == nullptr || ! picture->getImage().isARGB())
+        return;
+    const auto image = picture->getImage();
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha() != 0xff)
+                    return;
+    }
+    picture->setImage (image.convertedToFormat (juce::Image::RGB));
+}
+
 const char* fileName (Picture picture) noexcept
 {
     switch (picture)
@@ -81,7 +101,10 @@ std::unique_ptr<juce::Drawable> drawable (Picture picture)
     const auto b = bytes (picture);
     if (b.size > 0)
         if (auto d = juce::Drawable::createFromImageData (b.data, b.size))
+        {
+            dropAlphaWhenOpaque (*d);
             return d;
+        }
     return std::make_unique<juce::DrawableComposite>();
 }
 

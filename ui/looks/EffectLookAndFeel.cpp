@@ -25,6 +25,19 @@ juce::ColourGradient radial (juce::uint32 c1, double x1, double y1, juce::uint32
 }
 } // namespace
 
+EffectLookAndFeel::Shapes::Shapes() : plate (res::path (res::Shape::plate)), disc (res::path (res::Shape::knobDisc))
+{
+    for (int i = 0; i <= 10; ++i)
+        numerals[i] = res::numeral (i);
+}
+
+const EffectLookAndFeel::Shapes& EffectLookAndFeel::shapes()
+{
+    if (loadedShapes == nullptr)
+        loadedShapes = std::make_unique<Shapes>();
+    return *loadedShapes;
+}
+
 EffectLookAndFeel::~EffectLookAndFeel()
 {
     typeface = nullptr;
@@ -43,7 +56,7 @@ void EffectLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     const juce::Rectangle<float> box ((float)(w / 2 - 20), 20.0f, 40.0f, 40.0f);
     juce::Path shadowShape;
     shadowShape.addRectangle (box);
-    FastDropShadow (juce::Colour (0xff000000), 4, { 2, 2 }).drawForPath (g, shadowShape);
+    FastDropShadow (juce::Colour (0xff000000), 4, { 2, 2 }).drawForPath (g, shadowShape, &shadows);
 
     auto& picture = button.getToggleState() ? switchOnPicture : switchOffPicture;
     if (picture != nullptr)
@@ -55,8 +68,8 @@ void EffectLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     const float w = (float)label.getWidth();
     const float h = (float)label.getHeight();
 
-    auto plate = stretched (res::path (res::Shape::plate), { 15.0f, 5.0f, w - 30.0f, h - 10.0f });
-    FastDropShadow (juce::Colour (0xffffffff), 4, { 1, 1 }).drawForPath (g, plate);
+    auto plate = stretched (shapes().plate, { 15.0f, 5.0f, w - 30.0f, h - 10.0f });
+    FastDropShadow (juce::Colour (0xffffffff), 4, { 1, 1 }).drawForPath (g, plate, &shadows);
 
     // The strip sets the background colour by the effect's state: the plate shows it.
     g.setColour (label.findColour (juce::Label::backgroundColourId));
@@ -83,7 +96,7 @@ void EffectLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     const double r1 = 0.95 * r, r2 = 0.9 * r, r3 = 0.6 * r2, r4 = 0.8 * r3;
     const auto fcx = (float)cx, fcy = (float)cy;
 
-    const auto discShape = res::path (res::Shape::knobDisc);
+    const auto& discShape = shapes().disc;
     auto disc = [&] (double radius)
     {
         return stretched (discShape,
@@ -100,7 +113,8 @@ void EffectLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     // Outer ring.
     const auto outer = disc (r1);
-    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.12 * r1), (int)(0.12 * r1) }).drawForPath (g, outer);
+    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.12 * r1), (int)(0.12 * r1) })
+        .drawForPath (g, outer, &shadows);
     g.setGradientFill (radial (0xff8c8c8c, cx - 0.7 * r1, cy - 0.7 * r1, 0xff323232, cx, cy));
     g.fillPath (outer);
 
@@ -113,8 +127,8 @@ void EffectLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     for (int i = 0; i <= 10; ++i)
     {
         const double gw = i < 10 ? 0.7 * digitHeight : digitHeight;
-        auto numeral =
-            stretched (res::numeral (i), { (float)(cx - gw / 2), (float)(cy - r2 + 2), (float)gw, (float)digitHeight });
+        auto numeral = stretched (shapes().numerals[i],
+                                  { (float)(cx - gw / 2), (float)(cy - r2 + 2), (float)gw, (float)digitHeight });
         numeral.applyTransform (juce::AffineTransform::rotation ((float)(t - i * sweep / 10.0), fcx, fcy));
         g.setColour (juce::Colour (i == 5 ? 0xffff0000 : 0xffffffff));
         g.fillPath (numeral);
@@ -122,7 +136,8 @@ void EffectLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     // Knob.
     const auto knob = disc (r3);
-    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.27 * r3), (int)(0.27 * r3) }).drawForPath (g, knob);
+    FastDropShadow (juce::Colour (0xff000000), 10, { (int)(0.27 * r3), (int)(0.27 * r3) })
+        .drawForPath (g, knob, &shadows);
     g.setGradientFill (radial (0xffc8c8c8, cx - 0.7 * r3, cy - 0.7 * r3, 0xff1e1e1e, cx, cy));
     g.fillPath (knob);
 

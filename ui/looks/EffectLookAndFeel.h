@@ -1,14 +1,16 @@
 #pragma once
 
 #include "engine/JuceIncludes.h"
+#include "ui/looks/FastDropShadow.h"
 
 #include <memory>
 
 /** Look of the effect strips: switches as pictures over a drop shadow, the title as a diamond
     plate in the label's background colour, and knobs as layered dials whose 0-10 scale and ridge
     star turn under a fixed tick. The owning strip fills the members right after building the
-    look; every one of them may stay empty (the part it draws is then left out). Nothing is
-    cached between paints. */
+    look; every one of them may stay empty (the part it draws is then left out). Only the drop
+    shadows' pictures are kept between paints: their shapes do not change, and blurring them was
+    the larger part of a knob's paint. */
 class EffectLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -26,5 +28,16 @@ public:
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
 private:
+    /** The compiled-in shapes, read once on first use rather than on every paint. */
+    struct Shapes
+    {
+        Shapes();
+        juce::Path plate, disc, numerals[11];
+    };
+    const Shapes& shapes();
+
+    std::unique_ptr<Shapes> loadedShapes;
+    FastDropShadow::Cache shadows;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectLookAndFeel)
 };

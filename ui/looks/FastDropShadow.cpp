@@ -106,15 +106,11 @@ FastDropShadow::FastDropShadow (juce::Colour c, int r, juce::Point<int> o) noexc
 {
 }
 
-void FastDropShadow::drawForPath (juce::Graphics& g, const juce::Path& path) const
+namespace
 {
-    // Same area, same rendering and same placement as juce::DropShadow::drawForPath.
-    const auto area = (path.getBounds().getSmallestIntegerContainer() + offset)
-                          .expanded (radius + 1)
-                          .getIntersection (g.getClipBounds().expanded (radius + 1));
-    if (area.getWidth() <= 2 || area.getHeight() <= 2)
-        return;
-
+/** The blurred coverage of the path over the area, as juce::DropShadow renders and blurs it. */
+juce::Image blurredCoverage (const juce::Path& path, juce::Point<int> offset, juce::Rectangle<int> area, int radius)
+{
     juce::Image rendered (juce::Image::SingleChannel, area.getWidth(), area.getHeight(), true);
     {
         juce::Graphics g2 (rendered);
@@ -126,36 +122,77 @@ void FastDropShadow::drawForPath (juce::Graphics& g, const juce::Path& path) con
         const juce::Image::BitmapData bitmap (rendered, juce::Image::BitmapData::readWrite);
         blur (bitmap, 2 * radius);
     }
+    return rendered;
+}
 
-    // An opaque colour at pixel scale 1: the blurred coverage as a premultiplied picture of the
-    // colour blends to the same pixels as filling the colour through the coverage, without the
-    // framework building a clip region from it, pixel by pixel.
-    if (colour.isOpaque() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+/** The blurred coverage as a premultiplied picture of an opaque colour: blended at pixel scale 1
+    it gives the same pixels as filling the colour through the coverage, without the framework
+    building a clip region from it, pixel by pixel. */
+juce::Image tint (const juce::Image& coverageImage, juce::Colour colour)
+{
+    const int w = coverageImage.getWidth(), h = coverageImage.getHeight();
+    juce::Image tinted (juce::Image::ARGB, w, h, false);
+    const juce::Image::BitmapData in (coverageImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (tinted, juce::Image::BitmapData::writeOnly);
+    const auto argb = colour.getPixelARGB();
+    for (int y = 0; y < h; ++y)
     {
-        juce::Image tinted (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+        const auto* coverage = in.getLinePointer (y);
+        auto* pixels = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
+        for (int x = 0; x < w; ++x)
         {
-            const juce::Image::BitmapData in (rendered, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData out (tinted, juce::Image::BitmapData::writeOnly);
-            const auto argb = colour.getPixelARGB();
-            for (int y = 0; y < area.getHeight(); ++y)
-            {
-                const auto* coverage = in.getLinePointer (y);
-                auto* pixels = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
-                for (int x = 0; x < area.getWidth(); ++x)
-                {
-                    // What the framework's solid fill blends at coverage level a: each component
-                    // times a, shifted down by 8.
-                    const auto a = (juce::uint32)coverage[x];
-                    pixels[x].setARGB (
-                        (juce::uint8) ((a * argb.getAlpha()) >> 8), (juce::uint8) ((a * argb.getRed()) >> 8),
-                        (juce::uint8) ((a * argb.getGreen()) >> 8), (juce::uint8) ((a * argb.getBlue()) >> 8));
-                }
-            }
+            // What the framework's solid fill blends at coverage level a: each component times a,
+            // shifted down by 8.
+            const auto a = (juce::uint32)coverage[x];
+            pixels[x].setARGB ((juce::uint8) ((a * argb.getAlpha()) >> 8), (juce::uint8) ((a * argb.getRed()) >> 8),
+                               (juce::uint8) ((a * argb.getGreen()) >> 8), (juce::uint8) ((a * argb.getBlue()) >> 8));
         }
-        g.drawImageAt (tinted, area.getX(), area.getY(), false);
+    }
+    return tinted;
+}
+} // namespace
+
+void FastDropShadow::drawForPath (juce::Graphics& g, const juce::Path& path, Cache* cache) const
+{
+    // Same area, same rendering and same placement as juce::DropShadow::drawForPath.
+    const auto area = (path.getBounds().getSmallestIntegerContainer() + offset)
+                          .expanded (radius + 1)
+                          .getIntersection (g.getClipBounds().expanded (radius + 1));
+    if (area.getWidth() <= 2 || area.getHeight() <= 2)
+        return;
+
+    const bool tinted = colour.isOpaque() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+    const auto argb = colour.getARGB();
+
+    juce::Image picture;
+    if (cache != nullptr)
+        for (const auto& e : cache->entries)
+            if (e.picture.isValid() && e.tinted == tinted && e.argb == argb && e.radius == radius &&
+                e.offset == offset && e.area == area && e.path == path)
+            {
+                picture = e.picture;
+                break;
+            }
+
+    if (! picture.isValid())
+    {
+        picture = blurredCoverage (path, offset, area, radius);
+        if (tinted)
+            picture = tint (picture, colour);
+        if (cache != nullptr)
+        {
+            auto& e = cache->entries[cache->next];
+            cache->next = (cache->next + 1) % Cache::capacity;
+            e = { path, argb, radius, offset, area, tinted, picture };
+        }
+    }
+
+    if (tinted)
+    {
+        g.drawImageAt (picture, area.getX(), area.getY(), false);
         return;
     }
 
     g.setColour (colour);
-    g.drawImageAt (rendered, area.getX(), area.getY(), true);
+    g.drawImageAt (picture, area.getX(), area.getY(), true);
 }
