@@ -12,6 +12,16 @@
 
 namespace
 {
+/** One shadow to draw: its shape, blur, offset, colour and the clip it is drawn under. */
+struct Case
+{
+    const juce::Path* path;
+    int radius;
+    juce::Point<int> offset;
+    juce::Colour colour;
+    juce::Rectangle<int> clip;
+};
+
 juce::Image draw (const juce::Path& path, int radius, juce::Point<int> offset, juce::Colour colour, bool fast,
                   juce::Rectangle<int> clip)
 {
@@ -39,14 +49,6 @@ TEST (FastDropShadow, DrawsTheFrameworksPixels)
     juce::Path sliver; // three pixels high: the smallest area that is drawn
     sliver.addRectangle (10.0f, 40.0f, 1.0f, 0.5f);
 
-    struct Case
-    {
-        const juce::Path* path;
-        int radius;
-        juce::Point<int> offset;
-        juce::Colour colour;
-        juce::Rectangle<int> clip;
-    };
     const juce::Rectangle<int> all (0, 0, 120, 90);
     for (const auto& c : { Case{ &disc, 10, { 4, 4 }, juce::Colours::black, all },
                            Case{ &disc, 10, { 2, 2 }, juce::Colours::black, { 40, 30, 50, 40 } },
@@ -95,14 +97,6 @@ TEST (FastDropShadow, ACachedShadowDrawsTheUncachedPixels)
         return p;
     };
     const auto here = disc (30.3f, 20.7f), nudged = disc (30.6f, 20.7f), moved = disc (31.3f, 20.7f);
-    struct Case
-    {
-        const juce::Path* path;
-        int radius;
-        juce::Point<int> offset;
-        juce::Colour colour;
-        juce::Rectangle<int> clip;
-    };
     const juce::Rectangle<int> all (0, 0, 120, 90);
     const Case cases[] = {
         { &here, 10, { 3, 3 }, juce::Colours::black, all },
