@@ -81,6 +81,9 @@ OstrelAudioProcessor::OstrelAudioProcessor()
 
 OstrelAudioProcessor::~OstrelAudioProcessor()
 {
+    // A host may destroy the processor while prepared: the ticker's deliveries read the listener
+    // list that removeListener changes, so the ticker stops first.
+    newsTicker.stop();
     removeListener (this);
 }
 

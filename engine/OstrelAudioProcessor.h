@@ -238,7 +238,7 @@ private:
     DeferredParameterNotifier parameterNotifier;
 
     /** Passes the audio thread's news on while audio runs (from prepareToPlay to
-        releaseResources). Declared last: it stops before anything it uses goes. */
+        releaseResources, or until destruction begins). */
     BackgroundTicker newsTicker{ std::chrono::milliseconds (10), [this] { deliverAudioThreadNews(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelAudioProcessor)

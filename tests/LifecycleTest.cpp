@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
 using velmarin::test::sendMidi;
@@ -156,5 +160,33 @@ TEST (Lifecycle, SilentOutputOfTheRequestedSizeForAnyBlock)
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (view.getSample (channel, i), 0.0f) << n << " " << i;
+    }
+}
+
+// A host may destroy the processor while it is prepared, with no releaseResources first. The
+// background delivery of audio-thread parameter news must be over before the destructor touches
+// anything a delivery reads (the ThreadSanitizer build reports it otherwise).
+TEST (Lifecycle, DestroyedWhilePreparedAfterParameterNews)
+{
+    struct Heard : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { calls.fetch_add (1); }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> calls{ 0 };
+    };
+
+    for (int round = 0; round < 4; ++round)
+    {
+        Heard heard; // outlives the processor: its parameter goes with it, still listened to
+        auto processor = makeProcessor (48000.0, 64);
+        processor->MAIN_mainout->addListener (&heard);
+        // The modulation wheel moves "Main volume" from the audio thread; its listeners hear of
+        // it from the background delivery, which then also reads the processor's own listeners.
+        sendMidi (*processor, { juce::MidiMessage::controllerEvent (1, 1, 10 + round) });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+        while (heard.calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        ASSERT_EQ (heard.calls.load(), 1) << round;
+        processor.reset();
     }
 }
