@@ -1,18 +1,59 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs the whole test suite, then runs it again under the address
-# and undefined-behaviour sanitizers. Tests never touch the user's own settings folder; the
-# engine tests need no display.
+# and undefined-behaviour sanitizers, and under ThreadSanitizer. Tests never touch the user's own
+# settings folder; the engine tests need no display.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELMARIN_BUILD_DIR:-$root/build}"
-"$root/scripts/setup.sh" "$build"
-cmake --build "$build" -j"$(nproc)"
-(cd "$build" && ctest -j"$(nproc)" --output-on-failure --timeout 600)
-
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer (a finding fails its test);
-# the standalone smoke test runs in the first pass only.
 asan="${VELMARIN_ASAN_BUILD_DIR:-$root/build-asan}"
-cmake -S "$root" -B "$asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_SANITIZE=address,undefined \
-    -DVELMARIN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$asan" --target velmarin-tests -j"$(nproc)"
-(cd "$asan" && ctest -j"$(nproc)" --output-on-failure --timeout 600 -E '^StandaloneApp')
+tsan="${VELMARIN_TSAN_BUILD_DIR:-$root/build-tsan}"
+jobs="$(nproc)"
+
+started=$SECONDS
+stage() { printf '== %s (%d s so far)\n' "$*" $((SECONDS - started)); }
+
+stage "set-up and release build"
+"$root/scripts/setup.sh" "$build"
+cmake --build "$build" -j"$jobs"
+
+# The sanitizer trees build while the release tests run, at the lowest priority so the tests keep
+# their share of the machine (their verdicts do not depend on it). They run the release tree's
+# generators rather than build their own.
+sanitizer_build() {
+    local dir="$1" sanitizers="$2"
+    cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_SANITIZE="$sanitizers" \
+        -DVELMARIN_BUILD_BENCH=OFF -DVELMARIN_GENERATORS_FROM="$build" &&
+        nice -n 19 cmake --build "$dir" --target velmarin-tests -j"$jobs"
+}
+mkdir -p "$asan" "$tsan"
+# Each build in a process group of its own, so that a failure below, which ends this script,
+# ends the builds with everything they started.
+set -m
+sanitizer_build "$asan" address,undefined >"$asan/test-sh-build.log" 2>&1 &
+asan_build=$!
+sanitizer_build "$tsan" thread >"$tsan/test-sh-build.log" 2>&1 &
+tsan_build=$!
+set +m
+trap 'kill -- -"$asan_build" -"$tsan_build" 2>/dev/null || true' EXIT
+
+stage "release tests (sanitizer builds under way)"
+(cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 600)
+
+finish_build() {
+    local pid="$1" dir="$2"
+    if ! wait "$pid"; then
+        tail -n 60 "$dir/test-sh-build.log"
+        echo "the build in $dir failed (whole log: $dir/test-sh-build.log)"
+        exit 1
+    fi
+}
+
+# The standalone app's tests run in the first pass only.
+stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer (a finding fails its test)"
+finish_build "$asan_build" "$asan"
+(cd "$asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^StandaloneApp')
+
+stage "tests under ThreadSanitizer (a reported race fails its test)"
+finish_build "$tsan_build" "$tsan"
+(cd "$tsan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^StandaloneApp')
+stage "all passes done"
