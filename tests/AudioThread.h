@@ -52,11 +52,13 @@ private:
     std::thread thread;
 };
 
-/** Waits until condition holds, or ten seconds at the most. */
-inline void waitFor (const std::function<bool()>& condition)
+/** Waits until condition holds; returns whether it does. The minute's limit only guards against
+    a hang: what is waited for takes milliseconds, on a busy machine too. */
+inline bool waitFor (const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     while (! condition() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
+    return condition();
 }
 } // namespace velmarin::test

@@ -11,6 +11,7 @@
 
 namespace
 {
+using velmarin::test::click;
 using velmarin::test::findComponent;
 using velmarin::test::isNear;
 
@@ -45,13 +46,6 @@ protected:
     }
 
     juce::Image snapshot() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
-
-    /** Clicks the button as the mouse would, and lets the message loop deliver the click. */
-    static void click (juce::Button& button)
-    {
-        button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
 };
 
 TEST_F (EditorFrame, OpensAtTheDesignSizeWithItsPanelsAtTheirPlacesOnTheCanvas)

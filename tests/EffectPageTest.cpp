@@ -201,7 +201,7 @@ TEST_F (EffectPage, SwitchesWriteOnlyWhenTheyDifferFromTheParameter)
     ParameterChangeCounter counter (*processor);
 
     onOff->triggerClick(); // off -> on
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    velmarin::test::deliverPostedMessages();
     EXPECT_TRUE (processor->TREM_tremon->get());
     EXPECT_EQ (counter.count (processor->TREM_tremon), 1);
 
@@ -210,7 +210,7 @@ TEST_F (EffectPage, SwitchesWriteOnlyWhenTheyDifferFromTheParameter)
     processor->TREM_stereo->operator= (true);
     counter.clear();
     stereo->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    velmarin::test::deliverPostedMessages();
     EXPECT_TRUE (stereo->getToggleState());
     EXPECT_EQ (counter.total(), 0);
     EXPECT_EQ (counter.gestures, 0);

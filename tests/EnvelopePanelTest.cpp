@@ -138,7 +138,7 @@ TEST_F (EnvelopePanelTest, SlidersWriteTheirOwnParameterAndFollowChangesFromElse
     ParameterChangeCounter counter (*processor);
     setParameter (*processor, "ADSR_decay_high", 0.9f);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return sliders[1]->getValue() == static_cast<double> (0.9f); }));
-    pumpMessagesFor (50);
+    tickEveryTimer (*panel, 3);
     EXPECT_EQ (counter.total(), 1);
 
     // Release below its range start: the parameter keeps 0.01 and the bar returns to it.
@@ -164,7 +164,7 @@ TEST_F (EnvelopePanelTest, SliderUnderTheMouseOrDraggedKeepsThePlayersValue)
     const auto shows = [] (juce::Slider* slider, juce::AudioParameterFloat* parameter)
     { return slider->getValue() == static_cast<double> (parameter->get()); };
     EXPECT_TRUE (pumpMessagesUntil ([&] { return shows (sliders[2], processor->ADSR_sustain_high); }));
-    pumpMessagesFor (100);
+    tickEveryTimer (*panel, 3);
     EXPECT_EQ (sliders[1]->getValue(), 0.0);
 
     // Once the mouse is off it, D shows the parameter.
@@ -177,7 +177,7 @@ TEST_F (EnvelopePanelTest, SliderUnderTheMouseOrDraggedKeepsThePlayersValue)
     mouse.press ({ 240.0f, 100.0f });
     mouse.dragTo ({ 240.0f, 189.0f });
     mouse.dragTo ({ 240.0f, 400.0f });
-    pumpMessagesFor (100);
+    tickEveryTimer (*panel, 3);
     EXPECT_EQ (sliders[3]->getValue(), 0.0);
     EXPECT_FLOAT_EQ (processor->ADSR_release_high->get(), 0.01f);
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace velmarin::test
@@ -138,14 +140,44 @@ juce::Rectangle<int> boundsOfPixels (const juce::Image& image, juce::Rectangle<i
 }
 
 /** Runs the message loop (timers, posted messages such as a button's click) until done() holds
-    or timeoutMs has passed; returns done(). Polling panels tick every 33 ms, so a generous timeout
-    only matters on a loaded machine. */
-inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 2000)
+    or timeoutMs has passed; returns done(). Polling panels tick every 33 ms: the timeout only
+    guards against a hang, and a loaded machine never comes near it. */
+inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 60000)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
     while (! done() && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     return done();
+}
+
+/** Delivers every message posted before the call (a button's click, an asynchronous update),
+    however long the machine takes: the queue is first in, first out, so once a marker posted now
+    has arrived, so has everything before it. */
+inline void deliverPostedMessages()
+{
+    auto delivered = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([delivered] { delivered->store (true); });
+    EXPECT_TRUE (pumpMessagesUntil ([&delivered] { return delivered->load(); }));
+}
+
+/** Runs the callback of every running timer of the component and its descendants, ticks times:
+    what that many ticks of the panels' polling do, however slow the machine. For checks that a
+    tick does not do something, which waiting on the clock would pass without a tick on a busy
+    machine. */
+inline void tickEveryTimer (juce::Component& root, int ticks)
+{
+    std::vector<juce::Timer*> timers;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        if (auto* timer = dynamic_cast<juce::Timer*> (&c); timer != nullptr && timer->isTimerRunning())
+            timers.push_back (timer);
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    collect (root);
+    for (int tick = 0; tick < ticks; ++tick)
+        for (auto* timer : timers)
+            timer->timerCallback();
 }
 
 /** Runs the message loop for a while, for checks that something does not happen. */
@@ -174,7 +206,7 @@ inline juce::Button* findButton (juce::Component& parent, const juce::String& te
 inline void click (juce::Button& button)
 {
     button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    deliverPostedMessages();
 }
 } // namespace velmarin::test
 

@@ -1,9 +1,8 @@
+#include "AudioThread.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace
@@ -139,10 +138,7 @@ TEST (KeyboardBridge, PlayingProcessorShowsDeviceNotesOnItsKeyboard)
     auto processor = velmarin::test::makeProcessor (48000.0, 64);
     velmarin::test::runBlock (*processor, 64, deviceMidi ({ juce::MidiMessage::noteOn (5, 40, (juce::uint8)99) }));
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-    while (! processor->keyboardState.isNoteOn (5, 40) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    EXPECT_TRUE (processor->keyboardState.isNoteOn (5, 40));
+    EXPECT_TRUE (velmarin::test::waitFor ([&] { return processor->keyboardState.isNoteOn (5, 40); }));
 
     processor->releaseResources();
     EXPECT_FALSE (processor->keyboardState.isNoteOn (5, 40));

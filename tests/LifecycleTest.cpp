@@ -1,11 +1,10 @@
 // Building, preparing, resetting and releasing the processor, and what each leaves behind.
+#include "AudioThread.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 using velmarin::test::makeProcessor;
 using velmarin::test::runBlock;
@@ -183,10 +182,8 @@ TEST (Lifecycle, DestroyedWhilePreparedAfterParameterNews)
         // The modulation wheel moves "Main volume" from the audio thread; its listeners hear of
         // it from the background delivery, which then also reads the processor's own listeners.
         sendMidi (*processor, { juce::MidiMessage::controllerEvent (1, 1, 10 + round) });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-        while (heard.calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        ASSERT_EQ (heard.calls.load(), 1) << round;
+        ASSERT_TRUE (velmarin::test::waitFor ([&] { return heard.calls.load() > 0; })) << round;
+        EXPECT_EQ (heard.calls.load(), 1) << round;
         processor.reset();
     }
 }

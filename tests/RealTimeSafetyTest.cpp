@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -293,36 +294,42 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
     juce::MemoryBlock state;
     processor->getStateInformation (state);
 
-    // Both threads paced like a device and a player's hands, so that the blocks mostly play and
-    // only those during the two state loads (which claim the engine) take the silent path.
+    // Both threads paced like a device and a player's hands. The two state loads claim the
+    // engine: the blocks that may have run while one held it (from the block under way when it
+    // began to the one under way when it ended) take the silent path, however long a busy machine
+    // makes that; every other block plays.
+    constexpr int blocks = 2000;
     std::atomic<int> blocksPlayed{ 0 };
+    std::vector<signed char> sounded (blocks, -1); // per block: -1 no samples, 0 silent, 1 sounded
     long allocations = 0, locks = 0;
-    int blocksWithSamples = 0, soundingBlocks = 0, mostVoices = 0;
+    int mostVoices = 0;
     std::thread audio (
         [&]
         {
             Player player (*processor, 7u);
-            for (int block = 0; block < 2000; ++block)
+            for (int block = 0; block < blocks; ++block)
             {
+                const int withSamples = player.blocksWithSamples, sounding = player.soundingBlocks;
                 player.playBlock();
+                if (player.blocksWithSamples > withSamples)
+                    sounded[static_cast<size_t> (block)] = player.soundingBlocks > sounding ? 1 : 0;
                 ++blocksPlayed;
                 std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
             allocations = player.allocations;
             locks = player.locks;
-            blocksWithSamples = player.blocksWithSamples;
-            soundingBlocks = player.soundingBlocks;
             mostVoices = player.mostVoices;
         });
 
-    int loads = 0;
-    for (int step = 0; blocksPlayed < 2000; ++step)
+    std::vector<std::pair<int, int>> loadWindows; // first and last block a load may have touched
+    for (int step = 0; blocksPlayed < blocks; ++step)
     {
         messageThreadStep (*processor, step);
-        if ((loads == 0 && blocksPlayed > 600) || (loads == 1 && blocksPlayed > 1300))
+        if ((loadWindows.empty() && blocksPlayed > 600) || (loadWindows.size() == 1 && blocksPlayed > 1300))
         {
+            const int first = blocksPlayed;
             processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-            ++loads;
+            loadWindows.emplace_back (first, blocksPlayed.load());
         }
         std::this_thread::sleep_for (std::chrono::microseconds (100));
     }
@@ -330,8 +337,24 @@ TEST_F (RealTimeSafety, ProcessBlockNeitherAllocatesNorLocksWhileTheMessageThrea
 
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
-    // Only the blocks during the two loads took the silent path; the rest played.
-    EXPECT_GT (soundingBlocks, blocksWithSamples * 3 / 4) << soundingBlocks << " of " << blocksWithSamples;
+    ASSERT_EQ (loadWindows.size(), 2u);
+    int withSamples = 0, sounding = 0, duringLoads = 0;
+    for (int block = 0; block < blocks; ++block)
+    {
+        const bool duringLoad = std::any_of (loadWindows.begin(), loadWindows.end(),
+                                             [block] (const auto& w) { return block >= w.first && block <= w.second; });
+        if (duringLoad)
+            ++duringLoads;
+        else if (sounded[static_cast<size_t> (block)] >= 0)
+        {
+            ++withSamples;
+            sounding += sounded[static_cast<size_t> (block)];
+        }
+    }
+    // Away from the loads the engine played (a load also stops the voices, so a few blocks after
+    // one may be quiet until new notes come).
+    EXPECT_GT (sounding, withSamples * 3 / 4)
+        << sounding << " of " << withSamples << " blocks sounded, " << duringLoads << " blocks ran during the loads";
     EXPECT_GE (mostVoices, 10);
 }
 

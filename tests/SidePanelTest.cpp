@@ -131,7 +131,7 @@ TEST_F (SidePanelTest, SplitSwitchWritesOnlyARealChangeAndFollowsChangesFromElse
         ParameterChangeCounter counter (*processor);
         setParameter (*processor, "split_active", 1.0f);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return split->getToggleState(); }));
-        pumpMessagesFor (50);
+        tickEveryTimer (panel, 3);
         EXPECT_EQ (counter.total(), 1);
     }
     {
@@ -189,7 +189,7 @@ TEST_F (SidePanelTest, LoadedStateShowsOnEveryControlWithoutRunningTheirCallback
             return ! split->getToggleState() && sliders.at (0)->getValue() == 0.5 &&
                    sliders.at (3)->getValue() == static_cast<double> (processor->ADSR_release_high->get());
         }));
-    pumpMessagesFor (50);
+    tickEveryTimer (panel, 3);
     EXPECT_EQ (callbacks.callbacks, 0);
     EXPECT_EQ (counter.total(), 9); // polling wrote nothing back
 }
@@ -211,10 +211,11 @@ TEST_F (SidePanelTest, TicksThatChangeNothingRepaintNothing)
     auto* splitNote = findStepper (panel, "Split note");
     ASSERT_NE (splitNote, nullptr);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shownValue (*splitNote) == "65"; }));
-    pumpMessagesFor (100);
+    deliverPostedMessages();
+    tickEveryTimer (panel, 2); // every control shows its value
 
     const int settled = host.repaints();
-    pumpMessagesFor (300); // about nine ticks of every timer in the panel
+    tickEveryTimer (panel, 9);
     EXPECT_EQ (host.repaints(), settled);
 
     // A real change does repaint.

@@ -185,7 +185,7 @@ TEST_F (StepperTest, PollingLeavesTheLabelAloneWhileItIsBeingEdited)
     label->showEditor();
     label->getCurrentTextEditor()->setText ("1", false);
     setParameter (*processor, "Transpose", -7.0f);
-    pumpMessagesFor (150); // several ticks
+    tickEveryTimer (stepper, 5);
     ASSERT_TRUE (label->isBeingEdited());
     EXPECT_EQ (label->getText (true), "1");
     EXPECT_EQ (label->getText(), "0");

@@ -10,6 +10,7 @@
 namespace
 {
 using velmarin::test::boundsOfPixels;
+using velmarin::test::click;
 using velmarin::test::isNear;
 
 class VendorLink : public velmarin::test::GuiTest
@@ -26,12 +27,6 @@ protected:
     {
         savedPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
         setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    static void click (juce::Button& button)
-    {
-        button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 
     juce::String savedPath;
@@ -103,7 +98,8 @@ TEST_F (VendorLink, ClickHandsTheAddressToTheDesktopOpener)
     link.setURL (juce::URL ("https://parvell.example/velmarin?from=test"));
     click (link);
 
-    for (int i = 0; i < 500 && ! record.existsAsFile(); ++i)
+    // The opener runs as a child process: wait for its record (the limit only guards a hang).
+    for (int i = 0; i < 6000 && ! record.existsAsFile(); ++i)
         juce::Thread::sleep (10);
     ASSERT_TRUE (record.existsAsFile());
     EXPECT_EQ (record.loadFileAsString(), "https://parvell.example/velmarin?from=test");
