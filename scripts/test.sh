@@ -18,12 +18,13 @@ cmake --build "$build" -j"$jobs"
 
 # The sanitizer trees build while the release tests run, at the lowest priority so the tests keep
 # their share of the machine (their verdicts do not depend on it). They run the release tree's
-# generators rather than build their own.
+# generators rather than build their own. Half the jobs each: an instrumented JUCE module takes
+# up to 2 GB to compile, and both trees together stay within the cores and the memory.
 sanitizer_build() {
     local dir="$1" sanitizers="$2"
     cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_SANITIZE="$sanitizers" \
         -DVELMARIN_BUILD_BENCH=OFF -DVELMARIN_GENERATORS_FROM="$build" &&
-        nice -n 19 cmake --build "$dir" --target velmarin-tests -j"$jobs"
+        nice -n 19 cmake --build "$dir" --target velmarin-tests -j"$(((jobs + 1) / 2))"
 }
 mkdir -p "$asan" "$tsan"
 # Each build in a process group of its own, so that a failure below, which ends this script,
