@@ -112,7 +112,7 @@ struct Operation
 };
 
 const Operation operations[] = {
-    { "claim", {} },
+    { "bareClaim", {} }, // as releaseResources' claim, which leaves the pedal as it is
     { "reset", [] (OstrelAudioProcessor& p) { p.reset(); } },
     { "setStateInformation",
       [] (OstrelAudioProcessor& p)
@@ -288,12 +288,10 @@ INSTANTIATE_TEST_SUITE_P (Table, MidiDuringAClaim, ::testing::ValuesIn (claimCas
 TEST (MidiDuringAClaim, MoreThanTheStoreHoldsKeepsEveryProtectedMessageAndTheNewestOfTheRest)
 {
     constexpr int capacity = velmarin::limits::keptMidiMessages;
-    auto processor = makeProcessor (48000.0, 64);
-    sendMidi (*processor, { pedal (true), chordKey (48) });
 
-    // During a reset: a chord key pressed first (the oldest message that is not protected), bends
-    // until the store is full, then the releases and the bend's return, each of which must make
-    // room by dropping the oldest unprotected message.
+    // A chord key pressed first (the oldest message that is not protected), bends until the store
+    // is full, then the releases and the bend's return, each of which must make room by dropping
+    // the oldest unprotected message.
     std::vector<juce::MidiBuffer> blocks (4);
     blocks[0].addEvent (chordKey (50), 0);
     for (int i = 1; i < capacity; ++i)
@@ -305,13 +303,20 @@ TEST (MidiDuringAClaim, MoreThanTheStoreHoldsKeepsEveryProtectedMessageAndTheNew
     blocks[3].addEvent (juce::MidiMessage::channelPressureChange (1, 50), 3);
     blocks[3].addEvent (juce::MidiMessage::midiClock(), 3);
 
-    ASSERT_EQ (playDuringClaim (*processor, operations[1], blocks), capacity);
+    for (const auto& operation : operations)
+    {
+        SCOPED_TRACE (operation.name);
+        auto processor = makeProcessor (48000.0, 64);
+        sendMidi (*processor, { pedal (true), chordKey (48) });
 
-    playFirstBlockAfter (*processor, { chordKey (52) });
-    EXPECT_FALSE (EngineView (*processor).sustainPedal());
-    EXPECT_EQ (EngineView (*processor).pitchBend(), 0.5f);
-    // Key 48 released, key 50's press dropped to make room: the new key sounds its own chord.
-    expectEMajorAlone (*processor);
+        ASSERT_EQ (playDuringClaim (*processor, operation, blocks), capacity);
+
+        playFirstBlockAfter (*processor, { chordKey (52) });
+        EXPECT_FALSE (EngineView (*processor).sustainPedal());
+        EXPECT_EQ (EngineView (*processor).pitchBend(), 0.5f);
+        // Key 48 released, key 50's press dropped to make room: the new key sounds its own chord.
+        expectEMajorAlone (*processor);
+    }
 }
 
 TEST (MidiDuringAClaim, BlocksThatMeetAClaimOnAPlayingAudioThreadLoseNoNoteOff)
