@@ -40,7 +40,9 @@ struct EngineTestAccess;
       thread takes up at the start of (or during) its next block.
     Nothing else of the engine is public. Its state is written only by whoever owns the engine
     through the hand-over (see EngineHandOver): the audio thread during a block, or the message
-    thread while preparing, resetting or loading a state. No JUCE lock is taken on the audio thread
+    thread while preparing, resetting or loading a state. The one exception is the MIDI that
+    blocks meeting the message thread's claim keep for the next block (KeptMidi): the audio
+    thread's alone, owner or not. No JUCE lock is taken on the audio thread
     either: the keyboard bridge carries notes to and from keyboardState, and parameters that the
     MIDI pass writes tell their listeners later, from a background ticker.
 
