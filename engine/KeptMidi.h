@@ -58,17 +58,6 @@ public:
     /** Messages kept now. */
     int size() const noexcept { return count; }
 
-    /** True for the messages a full store never drops while it holds any other. */
-    static bool isProtected (const std::uint8_t* data, int numBytes) noexcept
-    {
-        // Data bytes a short message does not carry read as 0, as in the MIDI pass.
-        const int type = data[0] & 0xF0;
-        const int d1 = numBytes > 1 ? data[1] : 0;
-        const int d2 = numBytes > 2 ? data[2] : 0;
-        return type == noteOff || (type == noteOn && d2 == 0) || type == programChange ||
-               (type == controller && (d1 == sustainPedal || d1 == allSoundOff || d1 == allNotesOff));
-    }
-
 private:
     enum : int
     {
@@ -89,6 +78,17 @@ private:
         std::uint8_t bytes[3];
         std::uint8_t size;
     };
+
+    /** True for the messages a full store never drops while it holds any other. */
+    static bool isProtected (const std::uint8_t* data, int numBytes) noexcept
+    {
+        // Data bytes a short message does not carry read as 0, as in the MIDI pass.
+        const int type = data[0] & 0xF0;
+        const int d1 = numBytes > 1 ? data[1] : 0;
+        const int d2 = numBytes > 2 ? data[2] : 0;
+        return type == noteOff || (type == noteOn && d2 == 0) || type == programChange ||
+               (type == controller && (d1 == sustainPedal || d1 == allSoundOff || d1 == allNotesOff));
+    }
 
     static bool isChannelMessageOfInterest (std::uint8_t status) noexcept
     {
