@@ -1,6 +1,6 @@
-// The block chain, in the order a block runs it: MIDI pass, equaliser switch-on, rate check, then
-// for each piece of at most maxBlockSize samples: render, equaliser, chorus, reverb, volume,
-// tremolo, output.
+// The block chain, in the order a block runs it: the MIDI kept from blocks that met a claim,
+// requests, MIDI pass, equaliser switch-on, rate check, then for each piece of at most
+// maxBlockSize samples: render, equaliser, chorus, reverb, volume, tremolo, output.
 #include "engine/OstrelAudioProcessor.h"
 
 #include "engine/DspConstants.h"
@@ -35,12 +35,18 @@ void OstrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     if (! handOver.beginBlock())
     {
-        // The message thread is preparing or loading a state: everything is being silenced anyway.
+        // The message thread is preparing, resetting or loading a state: the block is silent, but
+        // its MIDI waits for the first block that runs (the held chord notes outlive the reset).
+        for (const auto metadata : midiMessages)
+            keptMidi.keep (metadata.data, metadata.numBytes);
         buffer.clear();
         midiMessages.clear();
         return;
     }
 
+    // The kept MIDI came in earlier blocks: it acts before anything this block takes up, panic
+    // requests included, so a panic posted meanwhile also silences the notes it started.
+    applyKeptMidi();
     applyRequests (handOver.takeRequests());
 
     keyboardBridge.mergeIntoBlock (midiMessages, numSamples);
@@ -64,6 +70,16 @@ void OstrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 //==============================================================================
 // Requests and the MIDI pass
 
+void OstrelAudioProcessor::applyKeptMidi() noexcept
+{
+    keptMidi.takeAll (
+        [this] (const juce::uint8* data, int numBytes)
+        {
+            keyboardBridge.recordDeviceMessage (data, numBytes);
+            handleMidiMessage (data, numBytes);
+        });
+}
+
 void OstrelAudioProcessor::applyRequests (std::uint32_t requests) noexcept
 {
     if ((requests & EngineHandOver::panicRequest) != 0)
@@ -76,61 +92,64 @@ void OstrelAudioProcessor::applyRequests (std::uint32_t requests) noexcept
 void OstrelAudioProcessor::handleMidi (const juce::MidiBuffer& midiMessages) noexcept
 {
     for (const auto metadata : midiMessages)
+        handleMidiMessage (metadata.data, metadata.numBytes);
+}
+
+void OstrelAudioProcessor::handleMidiMessage (const juce::uint8* data, int numBytes) noexcept
+{
+    if (numBytes <= 0)
+        return;
+
+    // Data bytes a short message does not carry read as 0.
+    const int status = data[0];
+    const int d1 = numBytes > 1 ? data[1] : 0;
+    const int d2 = numBytes > 2 ? data[2] : 0;
+    const int type = status & 0xF0;
+
+    // All Notes Off and All Sound Off act on every voice, then still reach the controller map.
+    if (type == controllerStatus && (d1 == allNotesOffController || d1 == allSoundOffController))
     {
-        if (metadata.numBytes <= 0)
-            continue;
-
-        // Data bytes a short message does not carry read as 0.
-        const int status = metadata.data[0];
-        const int d1 = metadata.numBytes > 1 ? metadata.data[1] : 0;
-        const int d2 = metadata.numBytes > 2 ? metadata.data[2] : 0;
-        const int type = status & 0xF0;
-
-        // All Notes Off and All Sound Off act on every voice, then still reach the controller map.
-        if (type == controllerStatus && (d1 == allNotesOffController || d1 == allSoundOffController))
-        {
-            if (d1 == allSoundOffController)
-                fastReleaseAllVoices();
-            else
-                releaseAllVoices();
-        }
-
-        if (type == noteOnStatus && d2 != 0)
-        {
-            // Parameters written here tell their listeners later: JUCE calls them under its locks.
-            if (splitLearn.exchange (false) && split_note->get() != d1)
-                parameterNotifier.setValue (*split_note, split_note->convertTo0to1 (static_cast<float> (d1)));
-            routeNote (status, d1, d2, false);
-        }
-        else if (type == noteOffStatus || type == noteOnStatus)
-        {
-            routeNote (status, d1, d2, true);
-        }
-        else if (type == pitchBendStatus)
-        {
-            pitchBend = static_cast<float> ((d2 << 7) | d1) / 16384.0f;
-        }
-        else if (type == controllerStatus && d1 == sustainController)
-        {
-            sustainPedal = d2 >= 64;
-        }
-        else if (type == programChangeStatus)
-        {
-            clearAllVoices();
-        }
-        else if (type == controllerStatus)
-        {
-            const int index = midiMap.findParameterIndex (d1);
-            const auto& parameters = getParameters();
-            if (index >= 0 && index < parameters.size())
-                parameterNotifier.setValue (*parameters.getUnchecked (index), static_cast<float> (d2) / 127.0f);
-
-            // The modulation wheel is also the main volume, mapped or not.
-            if (const float volume = static_cast<float> (d2) / 127.0f; d1 == 1 && MAIN_mainout->get() != volume)
-                parameterNotifier.setValue (*MAIN_mainout, MAIN_mainout->convertTo0to1 (volume));
-        }
-        // Aftertouch, channel pressure and system messages play no part.
+        if (d1 == allSoundOffController)
+            fastReleaseAllVoices();
+        else
+            releaseAllVoices();
     }
+
+    if (type == noteOnStatus && d2 != 0)
+    {
+        // Parameters written here tell their listeners later: JUCE calls them under its locks.
+        if (splitLearn.exchange (false) && split_note->get() != d1)
+            parameterNotifier.setValue (*split_note, split_note->convertTo0to1 (static_cast<float> (d1)));
+        routeNote (status, d1, d2, false);
+    }
+    else if (type == noteOffStatus || type == noteOnStatus)
+    {
+        routeNote (status, d1, d2, true);
+    }
+    else if (type == pitchBendStatus)
+    {
+        pitchBend = static_cast<float> ((d2 << 7) | d1) / 16384.0f;
+    }
+    else if (type == controllerStatus && d1 == sustainController)
+    {
+        sustainPedal = d2 >= 64;
+    }
+    else if (type == programChangeStatus)
+    {
+        clearAllVoices();
+    }
+    else if (type == controllerStatus)
+    {
+        const int index = midiMap.findParameterIndex (d1);
+        const auto& parameters = getParameters();
+        if (index >= 0 && index < parameters.size())
+            parameterNotifier.setValue (*parameters.getUnchecked (index), static_cast<float> (d2) / 127.0f);
+
+        // The modulation wheel is also the main volume, mapped or not.
+        if (const float volume = static_cast<float> (d2) / 127.0f; d1 == 1 && MAIN_mainout->get() != volume)
+            parameterNotifier.setValue (*MAIN_mainout, MAIN_mainout->convertTo0to1 (volume));
+    }
+    // Aftertouch, channel pressure and system messages play no part.
 }
 
 void OstrelAudioProcessor::routeNote (int status, int d1, int d2, bool isNoteOff) noexcept

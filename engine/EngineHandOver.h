@@ -8,8 +8,9 @@
 
     The engine state has one owner at a time: nobody, the audio thread (for one block) or the
     message thread (for one operation). The audio thread only ever *tries* to take it: if the
-    message thread holds it, that block outputs silence and the audio thread moves on, so the
-    audio thread never waits. The message thread may wait, for at most the rest of one block.
+    message thread holds it, that block outputs silence and keeps its MIDI for the next block that
+    owns the engine (KeptMidi), and the audio thread moves on, so the audio thread never waits.
+    The message thread may wait, for at most the rest of one block.
 
     Light requests (panic) never take ownership from the message thread: they are posted as bits
     and applied by the audio thread at the start of its next block, so a panic press can never

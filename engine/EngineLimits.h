@@ -30,4 +30,12 @@ inline constexpr int reverbLineSize = 57601;
 
 /** Notes the held-chord list holds before it would have to grow on the audio thread. */
 inline constexpr int heldChordNotesReserve = 256;
+
+/** Channel messages kept from blocks that meet the engine claimed by the message thread (see
+    KeptMidi). The longest claim, loading a state (both banks decoded again), takes about 8 ms
+    (bench/StateLoadBench); a MIDI cable carries at most about 1560 messages a second (31250 baud,
+    10 bits a byte, two-byte messages under running status). 2048 hold more than a second of a
+    saturated cable, over a hundred times the longest claim, for 8 KB; a host that sends more
+    within one claim loses the oldest unprotected messages first. */
+inline constexpr int keptMidiMessages = 2048;
 } // namespace velmarin::limits

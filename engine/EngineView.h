@@ -54,6 +54,9 @@ public:
     const MidiMap& midiMap() const noexcept { return processor.midiMap; }
     const juce::OwnedArray<PresetBank>& presetBanks() const noexcept { return processor.presetBanks; }
 
+    /** MIDI messages kept from blocks that met the engine claimed, for the next block that runs. */
+    int numKeptMidiMessages() const noexcept { return processor.keptMidi.size(); }
+
     /** Requests posted (requestPanic) and not yet taken up by a block. */
     std::uint32_t pendingRequests() const noexcept { return processor.handOver.pendingRequests(); }
 

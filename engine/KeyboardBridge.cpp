@@ -50,12 +50,16 @@ void KeyboardBridge::pushKeyboardNote (const juce::MidiMessage& message)
 }
 
 //==============================================================================
+void KeyboardBridge::recordDeviceMessage (const juce::uint8* data, int numBytes) noexcept
+{
+    if (followedByKeyboardState (data, numBytes))
+        deviceNotes.push ({ resetCount.load (std::memory_order_relaxed), { data[0], data[1], data[2] } });
+}
+
 void KeyboardBridge::mergeIntoBlock (juce::MidiBuffer& midi, int numSamples) noexcept
 {
-    const auto generation = resetCount.load (std::memory_order_relaxed);
     for (const auto metadata : midi)
-        if (followedByKeyboardState (metadata.data, metadata.numBytes))
-            deviceNotes.push ({ generation, { metadata.data[0], metadata.data[1], metadata.data[2] } });
+        recordDeviceMessage (metadata.data, metadata.numBytes);
 
     // As the keyboard state does it: events more than 500 ms older than the newest are dropped,
     // the rest are spread over the block by their times and added after the device events.

@@ -30,6 +30,11 @@ public:
         No allocation beyond midi's own growth, no lock. */
     void mergeIntoBlock (juce::MidiBuffer& midi, int numSamples) noexcept;
 
+    /** Owner of the engine: records one device message for the keyboard state, as mergeIntoBlock
+        records each of its block's (for messages that reach the engine outside a block's MIDI).
+        No allocation, no lock. */
+    void recordDeviceMessage (const juce::uint8* data, int numBytes) noexcept;
+
     /** Owner of the engine, any thread: drops the keyboard's pending notes and asks for the
         keyboard state's reset. Lock-free. */
     void reset() noexcept;

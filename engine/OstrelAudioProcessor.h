@@ -8,6 +8,7 @@
 #include "engine/EngineLimits.h"
 #include "engine/EqFilterBank.h"
 #include "engine/JuceIncludes.h"
+#include "engine/KeptMidi.h"
 #include "engine/KeyboardBridge.h"
 #include "engine/MidiMap.h"
 #include "engine/PresetBank.h"
@@ -39,7 +40,9 @@ struct EngineTestAccess;
       thread takes up at the start of (or during) its next block.
     Nothing else of the engine is public. Its state is written only by whoever owns the engine
     through the hand-over (see EngineHandOver): the audio thread during a block, or the message
-    thread while preparing, resetting or loading a state. No JUCE lock is taken on the audio thread
+    thread while preparing, resetting or loading a state. The one exception is the MIDI that
+    blocks meeting the message thread's claim keep for the next block (KeptMidi): the audio
+    thread's alone, owner or not. No JUCE lock is taken on the audio thread
     either: the keyboard bridge carries notes to and from keyboardState, and parameters that the
     MIDI pass writes tell their listeners later, from a background ticker.
 
@@ -155,11 +158,19 @@ private:
     //==============================================================================
     // The block chain, audio thread (BlockChain.cpp), in the order a block runs it.
 
+    /** Plays the MIDI kept from blocks that met the engine claimed through the MIDI pass, in the
+        order it came, and shows its notes on the keyboard state; at the start of the first block
+        the audio thread owns again. */
+    void applyKeptMidi() noexcept;
+
     /** Applies requests posted from other threads, at the start of a block. */
     void applyRequests (std::uint32_t requests) noexcept;
 
     /** The MIDI pass: every message of the block in order, before any sample is rendered. */
     void handleMidi (const juce::MidiBuffer& midiMessages) noexcept;
+
+    /** The MIDI pass for one message, status byte first. */
+    void handleMidiMessage (const juce::uint8* data, int numBytes) noexcept;
 
     /** Sends a note-on or note-off to the melody pool and/or the chord engine, by split point or
         channel, transposed with the parameters' values now. */
@@ -230,6 +241,10 @@ private:
 
     /** Mutual exclusion between the audio thread's blocks and the message thread's heavy work. */
     EngineHandOver handOver;
+
+    /** The MIDI of blocks that met the engine claimed, for the next block that runs; written and
+        read by the audio thread alone, never by the engine's owner on the message thread. */
+    KeptMidi<velmarin::limits::keptMidiMessages> keptMidi;
 
     /** Carries keyboard notes into the blocks and device notes onto the keyboard, lock-free. */
     KeyboardBridge keyboardBridge{ keyboardState };

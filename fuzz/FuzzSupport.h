@@ -80,6 +80,9 @@ inline void playAndCheck (OstrelAudioProcessor& processor, juce::AudioBuffer<flo
 /** The same starting point for every input: default parameters, a reset engine, nothing pending. */
 inline void restoreDefaults (OstrelAudioProcessor& processor)
 {
+    // MIDI kept from a last block that met a claim acts in the next block: that block comes
+    // before the parameters are restored, so that it cannot move them.
+    velmarin::test::sendMidi (processor, {});
     for (auto* parameter : processor.getParameters())
         parameter->setValue (parameter->getDefaultValue());
     processor.splitLearn = false;

@@ -1,6 +1,8 @@
 // Any bytes as MIDI into block processing: a byte stream read as a device sends it (running
 // status, system exclusive), truncated and raw events as a careless host might pass them, blocks
-// of any size, and the message thread's keyboard, panic and split-learn requests in between.
+// of any size, the message thread's keyboard, panic and split-learn requests in between, and
+// blocks that meet the engine claimed by the message thread and keep their MIDI for the next.
+#include "EngineTestAccess.h"
 #include "FuzzSupport.h"
 
 namespace
@@ -100,7 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         if ((header & 0x80) != 0)
             engine->processor.keyboardState.allNotesOff (1);
 
-        const int events = in.next() % 24;
+        // The top of the event count's byte: the message thread holds the engine for this block.
+        const int eventsByte = in.next();
+        const bool claimed = eventsByte >= 0xf0;
+        const int events = eventsByte % 24;
         for (int e = 0; e < events && ! in.atEnd(); ++e)
         {
             const int position = n > 0 ? in.next() * n / 256 : 0;
@@ -120,7 +125,15 @@ extern "C" int LLVMFuzzerTestOneInput (const juce::uint8* data, size_t size)
         }
 
         juce::AudioBuffer<float> buffer (engine->buffer.getArrayOfWritePointers(), 2, n);
-        playAndCheck (engine->processor, buffer, midi);
+        if (claimed)
+        {
+            const EngineHandOver::ScopedClaim claim (velmarin::test::EngineTestAccess::handOver (engine->processor));
+            playAndCheck (engine->processor, buffer, midi);
+        }
+        else
+        {
+            playAndCheck (engine->processor, buffer, midi);
+        }
         if (! midi.isEmpty())
             fail ("the block's MIDI was not emptied", block);
     }

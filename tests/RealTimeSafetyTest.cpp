@@ -246,6 +246,40 @@ const StressCase stressCases[] = {
       {},
       20,
       false },
+    // Claims of the message thread between blocks: for 8 blocks in every 40 the engine is held
+    // (one of those claims a reset), so those blocks keep their MIDI, and every fourth claim
+    // brings more messages than the store holds; the first block after a claim plays them all.
+    { "ClaimsAndMidiInterleave",
+      [] (OstrelAudioProcessor& processor) { switchEffectsOn (processor); },
+      [] (OstrelAudioProcessor& processor, Player& player, int block)
+      {
+          if (block % 40 < 32)
+          {
+              player.playBlock();
+              return;
+          }
+          if (block % 40 == 36)
+              processor.reset();
+          const bool flood = block % 160 >= 152;
+          const EngineHandOver::ScopedClaim claim (EngineTestAccess::handOver (processor));
+          player.playBlock (
+              256,
+              [&player, flood] (juce::MidiBuffer& midi)
+              {
+                  for (int k = 0; flood && k < velmarin::limits::keptMidiMessages / 6; ++k)
+                  {
+                      const int note = player.random().pick (20, 100);
+                      midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (90)), k % 256);
+                      midi.addEvent (juce::MidiMessage::pitchWheel (1, player.random().pick (0, 16383)), k % 256);
+                      if (k % 2 == 0)
+                          midi.addEvent (juce::MidiMessage::noteOff (1, note), k % 256);
+                  }
+              });
+      },
+      1600,
+      {},
+      20,
+      false },
 };
 
 class RealTimeSafetyUnderStress : public ::testing::TestWithParam<StressCase>
