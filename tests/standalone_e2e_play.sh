@@ -26,41 +26,6 @@ window_shown_ms=$((($(date +%s%N) - HARNESS_APP_STARTED) / 1000000))
 player_window
 player_listen_start
 
-# Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
-# $hold seconds (the player's pace: the checks find the note wherever it sounds) from a mark in
-# the recording, once it is silent.
-hold=1.5
-play() {
-    local key="$1"
-    player_mark
-    if [[ "$key" =~ ^[0-9]+$ ]]; then
-        # shellcheck disable=SC2046 # x and y
-        player_press $(player_key_point "$key")
-        sleep "$hold"
-        player_release
-    else
-        player_key "$key" "$hold"
-    fi
-}
-
-# Plays KEY and expects NOTES in the recording; played again (at most four times) when it was
-# wrong after JACK logged a late period.
-play_expecting() {
-    local what="$1" key="$2" attempt status
-    shift 2
-    for attempt in 1 2 3 4 5; do
-        play "$key"
-        status=0
-        player_judge "$what" notes "$@" || status=$?
-        if ((status == 0)); then
-            echo "$what: notes $*: $(echo "$PLAYER_RESULT" | grep cents_ | tr '\n' ' ')"
-            return 0
-        fi
-        echo "$what: JACK logged a late period during the note ($PLAYER_RESULT): played again"
-    done
-    harness_fail "$what: $PLAYER_RESULT (in each of 5 attempts, with JACK's late periods)"
-}
-
 # The steady level of the note played last.
 level_of() {
     player_judge "$1" level || harness_fail "$1: $PLAYER_RESULT"
@@ -80,24 +45,24 @@ focus_keyboard() {
 player_screenshot "$snapshots/app-organ.png" $ORGAN_PAGE_SHOWN
 
 # The split (note 65 by default): the on-screen keys play on channel 1, split on.
-play_expecting "a key above the split plays the melody" 69 69
-play_expecting "a key below the split plays the chord, a major triad and its octave" 60 60 64 67 72
+player_play_expecting "a key above the split plays the melody" 69 69
+player_play_expecting "a key below the split plays the chord, a major triad and its octave" 60 60 64 67 72
 
 # The computer keyboard, from octave 6: "a" is note 72, above the split.
-play_expecting "the computer key a" a 72
+player_play_expecting "the computer key a" a 72
 level_of "the computer key a"
 reference_level="$level"
 
 player_click transpose_plus
 focus_keyboard
-play_expecting "\"+\" on \"Transpose semitone\" raises the next note" a 73
+player_play_expecting "\"+\" on \"Transpose semitone\" raises the next note" a 73
 player_click transpose_minus
 
 # "Main volume": a drag from the middle of the fader to its left quarter; the level follows
 # 40 dB over the fader's travel (checked against the value the app saves, at the end).
 player_drag 600 80 560 80
 focus_keyboard
-play_expecting "after the volume drag" a 72
+player_play_expecting "after the volume drag" a 72
 level_of "after the volume drag"
 quieter_level="$level"
 
@@ -141,8 +106,8 @@ player_click split
 player_click split_learn
 # shellcheck disable=SC2046 # x and y
 player_click $(player_key_point 60)
-play_expecting "after learning the split at 60, note 62 is melody" 62 62
-play_expecting "after learning the split at 60, note 59 is a chord" 59 59 63 66 71
+player_play_expecting "after learning the split at 60, note 62 is melody" 62 62
+player_play_expecting "after learning the split at 60, note 59 is a chord" 59 59 63 66 71
 
 # CPU share of one core: idle with the editor open, then holding ten computer keys (notes 72 to
 # 81, all melody).
@@ -172,7 +137,7 @@ xdotool keyup a w s e d f t g y h
 tail_of() {
     local what="$1" attempt status
     for attempt in 1 2 3 4 5; do
-        play a
+        player_play a
         status=0
         player_judge "$what" tail || status=$?
         ((status == 0)) || harness_fail "$what: $PLAYER_RESULT"
@@ -186,7 +151,7 @@ player_click tab_effect
 # shellcheck disable=SC2086 # pairs of coordinates and colours
 player_screenshot "$snapshots/app-effect.png" $EFFECT_PAGE_SHOWN
 focus_keyboard
-hold=1
+PLAYER_HOLD=1
 tail_of "the note with the reverb off" dry
 dry_tail="$tail_db"
 player_click reverb_switch
@@ -216,8 +181,8 @@ player_screenshot "$snapshots/app-1650x1238.png" $ORGAN_PAGE_SHOWN
 size="$(identify -format '%w x %h' "$snapshots/app-1650x1238.png")"
 [ "$size" = "$((1650 + 2 * PLAYER_BORDER)) x $((1238 + PLAYER_TITLE + PLAYER_BORDER))" ] ||
     harness_fail "the resized window is $size"
-hold=1.5
-play_expecting "in the 1650 x 1238 window, the key of note 69" 69 69
+PLAYER_HOLD=1.5
+player_play_expecting "in the 1650 x 1238 window, the key of note 69" 69 69
 player_listen_stop
 
 all_xruns="$(player_xruns)" app_xruns="$(player_xruns Velmarin)"

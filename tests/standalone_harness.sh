@@ -31,8 +31,9 @@
 #   harness_wav_stats FILE         prints rate=, channels=, frames=, peak_N=, rms_N=,
 #                                  nonfinite= (eval-able); fails on a NaN or infinite sample
 #   harness_window                 prints the app's window id (waits up to 30 s)
-#   harness_close_window           clicks the window's close button and waits up to 10 s for
-#                                  the app to quit; returns the app's exit status (124: no exit)
+#   harness_close_window           clicks the window's close button (again every 10 s while the
+#                                  window is still shown) and waits up to 60 s for the app to
+#                                  quit; returns the app's exit status (124: no exit)
 #   harness_fail MESSAGE           prints MESSAGE and the end of the app's and jackd's logs,
 #                                  then exits 1
 # HARNESS_KEEP=1 keeps the scratch folder (logs, recordings) for a look afterwards.
@@ -222,10 +223,13 @@ harness_close_window() {
     window="$(harness_window)"
     [ -n "$window" ] || return 124
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    # The close button sits at the right end of JUCE's own title bar.
-    xdotool mousemove $((X + WIDTH - 20)) $((Y + 16)) click 1
     local i
-    for ((i = 0; i < 100; ++i)); do
+    for ((i = 0; i < 600; ++i)); do
+        # The close button sits at the right end of JUCE's own title bar. A busy app may not take
+        # a click yet; one that quits takes the window away first.
+        if ((i % 100 == 0)) && xdotool getwindowname "$window" >/dev/null 2>&1; then
+            xdotool mousemove $((X + WIDTH - 20)) $((Y + 16)) click 1
+        fi
         kill -0 "$HARNESS_APP_PID" 2>/dev/null || break
         sleep 0.1
     done

@@ -17,6 +17,11 @@
 #                                  $PLAYER_LISTENING (one recording for the app's whole run)
 #   player_mark                    waits until that recording is silent, then marks its end: the
 #                                  next note is looked for from there ($PLAYER_MARK, in frames)
+#   player_play KEY                plays a key (note number: on-screen; letter: computer key)
+#                                  for $PLAYER_HOLD s, from a new mark
+#   player_play_expecting DESC KEY NOTE...
+#                                  plays it and expects those notes, and no other, in the
+#                                  recording (again when JACK spoilt it: see player_judge)
 #   player_judge DESC COMMAND ARGS...
 #                                  waits until the recording since the mark holds what
 #                                  tests/recording_analysis.py COMMAND looks at, then judges
@@ -35,7 +40,12 @@
 #                                  the window's current size
 #   player_cpu_ticks               the app's user + system time so far, in clock ticks
 #   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
-#   player_xruns [CLIENT]          dropouts jackd has logged so far (of CLIENT only if given)
+#   player_xruns [CLIENT]          late periods jackd has logged so far (of CLIENT only if given)
+#   player_late_periods [FROM_LINE]
+#                                  jackd's late periods as figures: the server's late wake-ups,
+#                                  then per client how many and in which state (Triggered: its
+#                                  thread had not been scheduled yet; Running: it had not
+#                                  finished), from that line of jackd's log on (1: all)
 #   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
 #   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block), in
 #                                  the parameter's own units (those of the tests: ints, 0..1)
@@ -197,6 +207,41 @@ player_mark() {
     PLAYER_MARK_XRUNS="$(player_xruns)"
 }
 
+# Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
+# $PLAYER_HOLD seconds (the player's pace: the checks find the note wherever it sounds), from a
+# mark in the recording.
+PLAYER_HOLD=1.5
+player_play() {
+    local key="$1"
+    player_mark
+    if [[ "$key" =~ ^[0-9]+$ ]]; then
+        # shellcheck disable=SC2046 # x and y
+        player_press $(player_key_point "$key")
+        sleep "$PLAYER_HOLD"
+        player_release
+    else
+        player_key "$key" "$PLAYER_HOLD"
+    fi
+}
+
+# Plays KEY and expects NOTES in the recording ($PLAYER_RESULT: their figures); played again, at
+# most four times, when it was wrong after JACK logged a late period.
+player_play_expecting() {
+    local what="$1" key="$2" attempt status
+    shift 2
+    for attempt in 1 2 3 4 5; do
+        player_play "$key"
+        status=0
+        player_judge "$what" notes "$@" || status=$?
+        if ((status == 0)); then
+            echo "$what: notes $*: $(echo "$PLAYER_RESULT" | grep cents_ | tr '\n' ' ')"
+            return 0
+        fi
+        echo "$what: JACK logged a late period during the note ($PLAYER_RESULT): played again"
+    done
+    player_fail_seen "$what: $PLAYER_RESULT (in each of $attempt attempts, with JACK's late periods)"
+}
+
 player_judge() {
     local what="$1" command="$2" status end=$((SECONDS + PLAYER_DEADLINE))
     shift 2
@@ -347,6 +392,31 @@ player_xruns() {
     else
         grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
     fi
+}
+
+player_late_periods() {
+    tail -n +"${1:-1}" "$HARNESS_DIR/jackd.log" | awk '
+        /Process XRun/ { ++late }
+        /XRun: client = .* was not finished, state = / {
+            line = $0
+            sub(/.*client = /, "", line)
+            client = line; sub(/ was not finished.*/, "", client)
+            state = line; sub(/.*state = /, "", state)
+            ++count[client]; ++states[client, state]
+            if (!(client in order)) { order[client] = ++clients; names[clients] = client }
+        }
+        END {
+            printf "server woke late %d times", late
+            for (i = 1; i <= clients; ++i) {
+                c = names[i]; detail = ""
+                for (key in states) {
+                    split(key, part, SUBSEP)
+                    if (part[1] == c) detail = detail (detail == "" ? "" : ", ") part[2] " " states[key]
+                }
+                printf "; %s: %d (%s)", c, count[c], detail
+            }
+            printf "\n"
+        }'
 }
 
 player_python() {
