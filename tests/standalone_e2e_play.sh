@@ -185,7 +185,7 @@ PLAYER_HOLD=1.5
 player_play_expecting "in the 1650 x 1238 window, the key of note 69" 69 69
 player_listen_stop
 
-all_xruns="$(player_xruns)" app_xruns="$(player_xruns Velmarin)"
+late_periods="$(player_late_periods)"
 
 status=0
 harness_close_window || status=$?
@@ -205,5 +205,5 @@ awk -v v="$volume" -v c="$change" 'BEGIN { e = 40 * (v - 0.7); exit !(v < 0.6 &&
 
 echo "FIGURES: window shown ${window_shown_ms} ms after start (with its JACK ports up)"
 echo "FIGURES: CPU share of one core at 48 kHz / $period: idle with the editor open ${idle_cpu} % (audio thread ${idle_audio} %), holding ten notes ${playing_cpu} % (audio thread ${playing_audio} %)"
-echo "FIGURES: JACK's late periods during the run: $all_xruns logged, $app_xruns of them waiting on the app (jackd real-time: $HARNESS_JACK_IS_REALTIME)"
+echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $late_periods"
 echo "the instrument played as a player plays it"
