@@ -9,7 +9,8 @@
 #   source "$(dirname "$0")/standalone_harness.sh"
 #   harness_start PATH_TO_APP [EXTRA_SETTINGS_XML]
 #       Makes a scratch folder ($HARNESS_DIR) and HOME ($HARNESS_HOME, exported, also as
-#       XDG_CONFIG_HOME=$HARNESS_HOME/.config), starts Xvfb (DISPLAY exported) and
+#       XDG_CONFIG_HOME=$HARNESS_HOME/.config), starts Xvfb (DISPLAY exported; keys do not
+#       repeat) and
 #       `jackd -d dummy` at 48000 Hz, periods of 512, under a server name of its own
 #       (JACK_DEFAULT_SERVER exported, so jack_lsp, jack_connect, jack_capture and any client
 #       the test starts meet this server only; JACK_NO_START_SERVER=1 so none starts another).
@@ -132,8 +133,11 @@ harness_start() {
     export HOME="$HARNESS_HOME" XDG_CONFIG_HOME="$HARNESS_HOME/.config"
     mkdir -p "$XDG_CONFIG_HOME"
 
-    # Xvfb picks a free display itself and writes its number once it accepts clients.
-    harness_spawn Xvfb -displayfd 3 -screen 0 "${HARNESS_SCREEN:-1280x900x24}" -nolisten tcp \
+    # Xvfb picks a free display itself and writes its number once it accepts clients. Its keys do
+    # not repeat (-r): a held key is one press and one release, as the tests mean it. With the
+    # server's repeat on and the machine busy, the app sometimes takes a repeat's release and
+    # press for two key strokes and plays the held note again.
+    harness_spawn Xvfb -r -displayfd 3 -screen 0 "${HARNESS_SCREEN:-1280x900x24}" -nolisten tcp \
         3>"$HARNESS_DIR/display" >"$HARNESS_DIR/xvfb.log" 2>&1
     HARNESS_XVFB_PID=$!
     local i
