@@ -10,6 +10,7 @@
 # shellcheck disable=SC2154 # X, Y, WIDTH, HEIGHT come from xdotool; peak_N from the recording's stats
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/standalone_harness.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/standalone_player.sh"
 
 snapshots="$2"
 mkdir -p "$snapshots"
@@ -120,18 +121,25 @@ expect_size "800 x 700" "the window did not resize"
 expect_pixels "$HARNESS_DIR/resized" 3 38 271813 "front tab, scaled" 400 10 3e3937 "letter-boxing above the canvas"
 cp "$HARNESS_DIR/resized.png" "$snapshots/standalone-window-800x700.png"
 
-# The wrapper's "Reset to default state" (the menu's last item) replaces the processor, so the
-# editor is deleted and built again.
+# The Options menu, open, for people to see; then closed with Escape.
 xdotool mousemove $((X + 30)) $((Y + 14)) click 1
 timeout "$deadline" xdotool search --sync --onlyvisible --name '^menu$' >/dev/null ||
     harness_fail "the Options menu did not open"
-# A popup takes no key in its first quarter second (the player's pace).
+# A popup draws itself once shown (the player's pace).
 sleep 0.5
 screenshot "$HARNESS_DIR/menu"
 cp "$HARNESS_DIR/menu.png" "$snapshots/standalone-options-menu.png"
-xdotool key Up
-sleep 0.3
-xdotool key Return
+menu_closed() {
+    ! xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 && return 0
+    xdotool key Escape
+    return 1
+}
+player_wait "the Options menu closing" "$deadline" menu_closed
+# The wrapper's "Reset to default state" replaces the processor, so the editor is deleted and
+# built again.
+PLAYER_BORDER=$border PLAYER_TITLE=$((title + border))
+player_window
+player_menu "Reset to default state"
 # The new editor brings the window back to its own size.
 expect_size "$((1100 + 2 * border)) x $((825 + title + 2 * border))" "after the reset"
 kill -0 "$HARNESS_APP_PID" 2>/dev/null || harness_fail "the app quit on \"Reset to default state\""
