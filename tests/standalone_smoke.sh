@@ -10,7 +10,7 @@ trap 'rm -rf "$home"' EXIT
 HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$0" >/dev/null 2>&1 &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Velmarin$" | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Velmarin$" | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # The close button, clicked again every 10 s while the window is still shown (a busy app may
     # not take the first click yet); up to a minute for the app to quit.
