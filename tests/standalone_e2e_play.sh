@@ -71,7 +71,7 @@ quieter_level="$level"
 player_click split
 player_click chords_minus # 2 to 1
 focus_keyboard
-for attempt in 1 2 3 4 5; do
+for _ in 1 2 3 4 5; do
     player_mark
     xdotool keydown a
     # The chord holds a second in the recording before the click.
@@ -151,6 +151,7 @@ player_click tab_effect
 # shellcheck disable=SC2086 # pairs of coordinates and colours
 player_screenshot "$snapshots/app-effect.png" $EFFECT_PAGE_SHOWN
 focus_keyboard
+# shellcheck disable=SC2034 # for the player's functions
 PLAYER_HOLD=1
 tail_of "the note with the reverb off" dry
 dry_tail="$tail_db"
@@ -181,11 +182,12 @@ player_screenshot "$snapshots/app-1650x1238.png" $ORGAN_PAGE_SHOWN
 size="$(identify -format '%w x %h' "$snapshots/app-1650x1238.png")"
 [ "$size" = "$((1650 + 2 * PLAYER_BORDER)) x $((1238 + PLAYER_TITLE + PLAYER_BORDER))" ] ||
     harness_fail "the resized window is $size"
+# shellcheck disable=SC2034 # for the player's functions
 PLAYER_HOLD=1.5
 player_play_expecting "in the 1650 x 1238 window, the key of note 69" 69 69
 player_listen_stop
 
-late_periods="$(player_late_periods)"
+late_periods="$(player_late_periods 1)"
 
 status=0
 harness_close_window || status=$?

@@ -110,5 +110,5 @@ status=0
 harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly after the reset (status $status)"
 [ "$(player_settings_value Transpose)" = 0 ] || harness_fail "after the reset the settings file kept Transpose=$(player_settings_value Transpose)"
-echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods)"
+echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods 1)"
 echo "the app saved, loaded, remembered and reset its state as the player asked"

@@ -40,8 +40,8 @@
 #                                  the window's current size
 #   player_cpu_ticks               the app's user + system time so far, in clock ticks
 #   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
-#   player_xruns [CLIENT]          late periods jackd has logged so far (of CLIENT only if given)
-#   player_late_periods [FROM_LINE]
+#   player_xruns                   late periods jackd has logged so far
+#   player_late_periods FROM_LINE
 #                                  jackd's late periods as figures: the server's late wake-ups,
 #                                  then per client how many and in which state (Triggered: its
 #                                  thread had not been scheduled yet; Running: it had not
@@ -387,15 +387,11 @@ player_audio_thread_ticks() {
 }
 
 player_xruns() {
-    if [ $# = 1 ]; then
-        grep -c "XRun: client = $1 was not finished" "$HARNESS_DIR/jackd.log" || true
-    else
-        grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
-    fi
+    grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
 }
 
 player_late_periods() {
-    tail -n +"${1:-1}" "$HARNESS_DIR/jackd.log" | awk '
+    tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '
         /Process XRun/ { ++late }
         /XRun: client = .* was not finished, state = / {
             line = $0
