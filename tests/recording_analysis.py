@@ -1,19 +1,29 @@
 #!/usr/bin/env python3
 """Measures what a recording of the running app holds, for the end-to-end tests. Each command
 prints its figures as NAME=VALUE lines (for a shell's eval) and exits 1, with a line on stderr,
-when the recording does not show what is asked; 2 on bad input.
+when the recording does not show what is asked; 2 on bad input; 3 when the recording does not
+hold it yet (a recording still being written: ask again once more of it is there).
 
-  notes FILE.wav NOTE...   the recording's sounding part holds these MIDI notes (A = 440 Hz at
-                           note 69) and no other: each note's pitch within CENTS (cents_N=),
-                           every strong partial belonging to one of them
+  COMMAND FILE.wav [--from FRAME] ARGS...
+      --from FRAME: only the recording from that frame on (where the test's action began)
+
+  quiet FILE.wav           frames: the recording's length, once its last quarter second is
+                           silent (below -60 dBFS); a mark to play the next note from
+  sounding FILE.wav SECONDS
+                           the sound has been going on for SECONDS since its onset
+  notes FILE.wav NOTE...   the sounding part (complete: silence after it) holds these MIDI notes
+                           (A = 440 Hz at note 69) and no other: each note's pitch within CENTS
+                           (cents_N=), every strong partial belonging to one of them
   level FILE.wav           level_db: the steady level of the sounding part (dBFS, RMS of both
                            channels), onset_s: where it starts
-  tail FILE.wav HOLD_S     tail_db: the level from 50 to 150 ms after the note ends, HOLD_S
-                           after its onset, relative to the steady level (-200 for silence);
-                           the key's 10 ms release is over by then, a reverb's tail is not
-  fall FILE.wav PERIOD     fall_ms: time from the last block at the steady level to lasting
-                           silence (60 dB below it); silent_ms: how long that silence lasts to
-                           the end; blocks of PERIOD frames
+  tail FILE.wav            tail_db: the level from 50 to 150 ms after the note ends (its last
+                           10 ms block near the steady level), relative to the steady level
+                           (-200 for silence); the key's 10 ms release is over by then, a
+                           reverb's tail is not
+  fall FILE.wav PERIOD     fall_ms: time from the last block at the steady level to silence
+                           (60 dB below it); silent_ms: how long that silence lasts, once the
+                           recording holds 1.1 s of it or the sound came back; blocks of
+                           PERIOD frames, counted from a multiple of PERIOD
 
 The organ's samples are built from drawbar partials that are all whole multiples of the 16'
 sub-octave, half the key's frequency; each wheel also carries a little of its third harmonic.
@@ -35,6 +45,9 @@ WINDOW_S, HOP_S = 0.5, 0.1
 SILENCE_DB = -60.0
 
 
+NOT_YET = 3
+
+
 def fail(message, status=1):
     print(f"recording_analysis: {message}", file=sys.stderr)
     sys.exit(status)
@@ -48,6 +61,11 @@ def read_wav(path):
     chunks, position = {}, 12
     while position + 8 <= len(data):
         name, size = struct.unpack_from("<4sI", data, position)
+        if name == b"data":
+            # A recording still being written has a header that does not count all its data
+            # yet: the data runs to the end of the file.
+            chunks.setdefault(name, data[position + 8 :])
+            break
         chunks.setdefault(name, data[position + 8 : position + 8 + size])
         position += 8 + size + (size & 1)
     fmt = chunks.get(b"fmt ")
@@ -74,13 +92,17 @@ def block_levels(samples, block):
     return 10.0 * np.log10(power + 1e-20)
 
 
-def sounding_part(samples, rate):
-    """First and last block (10 ms) of the part that is within 40 dB of the loudest block."""
+def sounding_part(samples, rate, complete=True):
+    """First and last block (10 ms) of the part that is within 40 dB of the loudest block. Not
+    there yet while the recording is silent or, when it must be complete, while the recording
+    does not go on for a fifth of a second past it."""
     block = rate // 100
     levels = block_levels(samples, block)
     if len(levels) == 0 or levels.max() < -100.0:
-        fail("the recording is silent")
+        fail("the recording is silent", NOT_YET)
     loud = np.nonzero(levels > levels.max() - 40.0)[0]
+    if complete and len(levels) - 1 - loud[-1] < 20:
+        fail(f"the sound goes on to the end of the recording ({len(samples) / rate:.2f} s)", NOT_YET)
     return loud[0] * block, (loud[-1] + 1) * block, levels, block
 
 
@@ -139,8 +161,7 @@ def partials(note, top):
     return [m * sub for m in MULTIPLIERS if m * sub < top]
 
 
-def command_notes(path, notes):
-    samples, rate = read_wav(path)
+def command_notes(samples, rate, notes):
     spectra = window_spectra(steady_segment(samples, rate, 1.5), rate)
     bin_hz = spectra[0][1]
     db = np.median([d for d, _ in spectra], axis=0)
@@ -202,47 +223,65 @@ def command_notes(path, notes):
         fail("; ".join(failures))
 
 
-def command_level(path):
-    samples, rate = read_wav(path)
+def command_quiet(samples, rate):
+    tail = samples[-rate // 4 :]
+    if len(samples) < rate // 4 or np.abs(tail).max() > 1e-3:
+        fail(f"the recording is not silent at its end ({len(samples) / rate:.2f} s)", NOT_YET)
+    print(f"frames={len(samples)}")
+
+
+def command_sounding(samples, rate, seconds):
+    start, _, _, _ = sounding_part(samples, rate, complete=False)
+    if len(samples) - start < seconds * rate:
+        fail(f"the sound has lasted {(len(samples) - start) / rate:.2f} s", NOT_YET)
+    print(f"onset_s={start / rate:.3f}")
+
+
+def command_level(samples, rate):
     start, _, _, _ = sounding_part(samples, rate)
     segment = steady_segment(samples, rate)
     level = 10.0 * np.log10((segment**2).mean() + 1e-20)
     print(f"level_db={level:.2f}\nonset_s={start / rate:.3f}")
 
 
-def command_tail(path, hold):
-    samples, rate = read_wav(path)
+def command_tail(samples, rate):
     start, _, levels, block = sounding_part(samples, rate)
     segment = steady_segment(samples, rate, 0.5)
     steady = 10.0 * np.log10((segment**2).mean() + 1e-20)
-    first = start + int((hold + 0.05) * rate)
-    last = start + int((hold + 0.15) * rate)
+    # The note ends with the last block still near its steady level: the release takes 10 ms.
+    near = np.nonzero(levels[start // block :] > steady - 6.0)[0]
+    end = start + (int(near[-1]) + 1) * block
+    first = end + int(0.05 * rate)
+    last = end + int(0.15 * rate)
     if last > len(samples):
-        fail("the recording ends before the tail could be measured", 2)
+        fail("the recording ends before the tail could be measured", NOT_YET)
     tail = samples[first:last]
     power = (tail**2).mean()
     relative = 10.0 * np.log10(power) - steady if power > 0 else -200.0
     print(f"tail_db={max(relative, -200.0):.2f}\nsteady_db={steady:.2f}")
 
 
-def command_fall(path, period):
-    samples, rate = read_wav(path)
+def command_fall(samples, rate, period):
     levels = block_levels(samples, period)
-    _, _, _, _ = sounding_part(samples, rate)
+    sounding_part(samples, rate, complete=False)
     steady = float(np.median(levels[levels > levels.max() - 20.0]))
     quiet = levels < steady + SILENCE_DB
-    # Lasting silence: the first block from which every later block stays quiet.
-    loud_blocks = np.nonzero(~quiet)[0]
-    if len(loud_blocks) == 0 or loud_blocks[-1] + 1 >= len(levels):
-        fail("the sound never falls silent")
-    silent_from = loud_blocks[-1] + 1
-    # The last block still at the steady level (within 1 dB) before that silence.
+    # The silence: the first quiet block after the sound reached its steady level (within 1 dB).
+    first_steady = int(np.nonzero(levels > steady - 1.0)[0][0])
+    quiet_after = np.nonzero(quiet[first_steady:])[0]
+    if len(quiet_after) == 0:
+        fail("the sound has not fallen silent", NOT_YET)
+    silent_from = first_steady + int(quiet_after[0])
+    # The last block still at the steady level before that silence.
     steady_blocks = np.nonzero(levels[:silent_from] > steady - 1.0)[0]
-    if len(steady_blocks) == 0:
-        fail("no steady level before the silence")
     fall_start = steady_blocks[-1] + 1
     fall_ms = (silent_from - fall_start) * period * 1000.0 / rate
-    silent_ms = (len(levels) - silent_from) * period * 1000.0 / rate
+    # How long it stays silent: to the next block that is not, or to the recording's end.
+    loud_again = np.nonzero(~quiet[silent_from:])[0]
+    silent_blocks = int(loud_again[0]) if len(loud_again) else len(levels) - silent_from
+    silent_ms = silent_blocks * period * 1000.0 / rate
+    if not len(loud_again) and silent_ms < 1100.0:
+        fail(f"silent for {silent_ms:.0f} ms so far", NOT_YET)
     print(f"fall_ms={fall_ms:.2f}\nsilent_ms={silent_ms:.1f}\nsteady_db={steady:.2f}")
 
 
@@ -251,14 +290,26 @@ def main():
         fail(__doc__, 2)
     command, path, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
     try:
-        if command == "notes" and rest:
-            command_notes(path, [int(n) for n in rest])
+        start = 0
+        if rest[:1] == ["--from"] and len(rest) >= 2:
+            start, rest = int(rest[1]), rest[2:]
+        samples, rate = read_wav(path)
+        if command == "fall" and len(rest) == 1:
+            # Blocks on JACK's periods: the recording starts on one.
+            start -= start % int(rest[0])
+        samples = samples[start:]
+        if command == "quiet" and not rest:
+            command_quiet(samples, rate)
+        elif command == "sounding" and len(rest) == 1:
+            command_sounding(samples, rate, float(rest[0]))
+        elif command == "notes" and rest:
+            command_notes(samples, rate, [int(n) for n in rest])
         elif command == "level" and not rest:
-            command_level(path)
-        elif command == "tail" and len(rest) == 1:
-            command_tail(path, float(rest[0]))
+            command_level(samples, rate)
+        elif command == "tail" and not rest:
+            command_tail(samples, rate)
         elif command == "fall" and len(rest) == 1:
-            command_fall(path, int(rest[0]))
+            command_fall(samples, rate, int(rest[0]))
         else:
             fail(__doc__, 2)
     except ValueError as error:

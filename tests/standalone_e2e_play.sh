@@ -6,10 +6,13 @@
 # its pitch; "a" plays note 72; "+" on "Transpose semitone" raises the next note a semitone;
 # "Main volume" changes the level by its 40 dB law; "Midi Panic" silences a held chord at once;
 # "Split learn" moves the split to the next key; switching the reverb on turns its title plate
-# red and leaves a tail after the note; the editor scales with its window. Prints the figures a
-# player feels: start-up time, CPU share idle and playing ten notes, JACK dropouts.
+# red and leaves a tail after the note; the editor scales with its window. Every check waits for
+# what it checks: the recording runs all along and each note is looked for from the moment its
+# key went down; a note JACK spoilt with a late period (the machine's doing) is played again.
+# Prints the figures a player feels: start-up time, CPU share idle and playing ten notes, JACK's
+# late periods.
 # Usage: standalone_e2e_play.sh PATH_TO_APP SNAPSHOT_FOLDER
-# shellcheck disable=SC2154 # cents_N, level_db, tail_db, fall_ms and silent_ms come from eval
+# shellcheck disable=SC2154 # level_db, tail_db, fall_ms and silent_ms come from eval
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/standalone_harness.sh"
@@ -21,38 +24,13 @@ HARNESS_JACK_PERIOD=$period HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 
 [ -n "$(harness_window)" ] || harness_fail "no window"
 window_shown_ms=$((($(date +%s%N) - HARNESS_APP_STARTED) / 1000000))
 player_window
-# The first seconds after start are the busiest for JACK.
-sleep 3
+player_listen_start
 
-# Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
-# $hold seconds while recording, and leaves the recording in $wav.
-hold=1.5
-play() {
-    local name="$1" key="$2"
-    wav="$HARNESS_DIR/$name.wav"
-    player_record_start 3 "$wav"
-    if [[ "$key" =~ ^[0-9]+$ ]]; then
-        # shellcheck disable=SC2046 # x and y
-        player_press $(player_key_point "$key")
-        sleep "$hold"
-        player_release
-    else
-        player_key "$key" "$hold"
-    fi
-    player_record_wait
-}
-
-expect_notes() {
-    local result
-    result="$(player_analyse notes "$wav" "${@:2}" 2>&1)" || harness_fail "$1: $result"
-    echo "$1: notes ${*:2}: $(echo "$result" | grep cents_ | tr '\n' ' ')"
-}
-
+# The steady level of the note played last.
 level_of() {
-    local result
-    result="$(player_analyse level "$wav" 2>&1)" || harness_fail "$1: $result"
-    eval "$result"
-    echo "$level_db"
+    player_judge "$1" level || harness_fail "$1: $PLAYER_RESULT"
+    eval "$PLAYER_RESULT"
+    level="$level_db"
 }
 
 # Computer keys reach the on-screen keyboard only while it has the keyboard focus, which a click
@@ -63,51 +41,59 @@ focus_keyboard() {
     sleep 0.4
 }
 
-player_screenshot "$snapshots/app-organ.png"
+# shellcheck disable=SC2086 # pairs of coordinates and colours
+player_screenshot "$snapshots/app-organ.png" $ORGAN_PAGE_SHOWN
 
 # The split (note 65 by default): the on-screen keys play on channel 1, split on.
-play melody 69
-expect_notes "a key above the split plays the melody" 69
-play chord 60
-expect_notes "a key below the split plays the chord, a major triad and its octave" 60 64 67 72
+player_play_expecting "a key above the split plays the melody" 69 69
+player_play_expecting "a key below the split plays the chord, a major triad and its octave" 60 60 64 67 72
 
 # The computer keyboard, from octave 6: "a" is note 72, above the split.
-play key_a a
-expect_notes "the computer key a" 72
-reference_level="$(level_of "the computer key a")"
+player_play_expecting "the computer key a" a 72
+level_of "the computer key a"
+reference_level="$level"
 
 player_click transpose_plus
 focus_keyboard
-play transposed a
-expect_notes "\"+\" on \"Transpose semitone\" raises the next note" 73
+player_play_expecting "\"+\" on \"Transpose semitone\" raises the next note" a 73
 player_click transpose_minus
 
 # "Main volume": a drag from the middle of the fader to its left quarter; the level follows
 # 40 dB over the fader's travel (checked against the value the app saves, at the end).
 player_drag 600 80 560 80
 focus_keyboard
-play quieter a
-quieter_level="$(level_of "after the volume drag")"
+player_play_expecting "after the volume drag" a 72
+level_of "after the volume drag"
+quieter_level="$level"
 
 # "Midi Panic" while a chord holds. With "Split" off, channel 1 goes by the MIDI channels: set
 # the chord section's channel to 1 too, so that "a" sounds the melody note and its chord.
 player_click split
 player_click chords_minus # 2 to 1
 focus_keyboard
-wav="$HARNESS_DIR/panic.wav"
-player_record_start 3 "$wav"
-xdotool keydown a
-sleep 1
-player_click midi_panic
-sleep 1.5
-player_record_wait
-# The keyboard lost the focus to the button with "a" down: it lets go of the note only when it
-# sees the key go up while it has the focus again.
-focus_keyboard
-xdotool keyup a
-result="$(player_analyse fall "$wav" "$period" 2>&1)" || harness_fail "Midi Panic: $result"
-eval "$result"
-echo "Midi Panic: the held chord fell silent in $fall_ms ms and stayed silent for $silent_ms ms"
+for _ in 1 2 3 4 5; do
+    player_mark
+    xdotool keydown a
+    # The chord holds a second in the recording before the click.
+    player_judge "the held chord" sounding 1 || harness_fail "the held chord: $PLAYER_RESULT"
+    player_click midi_panic
+    status=0
+    player_judge "Midi Panic" fall "$period" || status=$?
+    # The keyboard lost the focus to the button with "a" down: it lets go of the note only when
+    # it sees the key go up while it has the focus again.
+    focus_keyboard
+    xdotool keyup a
+    ((status == 0)) || harness_fail "Midi Panic: $PLAYER_RESULT"
+    eval "$PLAYER_RESULT"
+    echo "Midi Panic: the held chord fell silent in $fall_ms ms and stayed silent for $silent_ms ms"
+    # A late period while it falls may repeat a block of the chord: the machine's, not the app's.
+    awk -v f="$fall_ms" -v p="$period" -v r="$rate" 'BEGIN { exit !(f <= 30 + 1000 * p / r) }' ||
+        (($(player_xruns) == PLAYER_MARK_XRUNS)) || {
+        echo "Midi Panic: JACK logged a late period during the fall: again"
+        continue
+    }
+    break
+done
 # The fast release, from the block after the click: 30 ms, plus the block that was running.
 awk -v f="$fall_ms" -v p="$period" -v r="$rate" 'BEGIN { exit !(f <= 30 + 1000 * p / r) }' ||
     harness_fail "Midi Panic took $fall_ms ms to silence the chord"
@@ -120,11 +106,8 @@ player_click split
 player_click split_learn
 # shellcheck disable=SC2046 # x and y
 player_click $(player_key_point 60)
-sleep 0.3
-play above_learned_split 62
-expect_notes "after learning the split at 60, note 62 is melody" 62
-play below_learned_split 59
-expect_notes "after learning the split at 60, note 59 is a chord" 59 63 66 71
+player_play_expecting "after learning the split at 60, note 62 is melody" 62 62
+player_play_expecting "after learning the split at 60, note 59 is a chord" 59 59 63 66 71
 
 # CPU share of one core: idle with the editor open, then holding ten computer keys (notes 72 to
 # 81, all melody).
@@ -149,26 +132,36 @@ playing_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)" playing_audio="$(au
 xdotool keyup a w s e d f t g y h
 
 # The "Effect" page, the reverb off: no tail after the note. Then on: a red title plate and a tail.
+# A tail is measured again when JACK logged a late period during its note and it is not what the
+# reverb's state makes it (a repeated block of the note would sound like a tail).
+tail_of() {
+    local what="$1" attempt status
+    for attempt in 1 2 3 4 5; do
+        player_play a
+        status=0
+        player_judge "$what" tail || status=$?
+        ((status == 0)) || harness_fail "$what: $PLAYER_RESULT"
+        eval "$PLAYER_RESULT"
+        (($(player_xruns) == PLAYER_MARK_XRUNS)) || awk -v t="$tail_db" -v w="$2" \
+            'BEGIN { exit !(w == "dry" ? t < -80 : t > -60) }' && return 0
+        echo "$what: JACK logged a late period during the note (tail $tail_db dB): again"
+    done
+}
 player_click tab_effect
-player_screenshot "$snapshots/app-effect.png"
+# shellcheck disable=SC2086 # pairs of coordinates and colours
+player_screenshot "$snapshots/app-effect.png" $EFFECT_PAGE_SHOWN
 focus_keyboard
-hold=1
-play dry a
-eval "$(player_analyse tail "$wav" "$hold")"
+# shellcheck disable=SC2034 # for the player's functions
+PLAYER_HOLD=1
+tail_of "the note with the reverb off" dry
 dry_tail="$tail_db"
 player_click reverb_switch
-player_screenshot "$snapshots/app-effect-reverb.png"
-# shellcheck disable=SC2086 # pairs of coordinates
-set -- $PLAYER_REVERB_PLATE_POINTS
-while [ $# -ge 2 ]; do
-    colour="$(player_pixel "$snapshots/app-effect-reverb.png" "$1" "$2")"
-    [ "${colour,,}" = eb1e1e ] || harness_fail "the reverb's title plate is #$colour at ($1, $2), not red #eb1e1e"
-    shift 2
-done
+# The title plate's points, red.
+# shellcheck disable=SC2046,SC2086 # pairs of coordinates
+player_screenshot "$snapshots/app-effect-reverb.png" $(printf '%s %s eb1e1e ' $PLAYER_REVERB_PLATE_POINTS)
 echo "the reverb's title plate is red"
 focus_keyboard
-play wet a
-eval "$(player_analyse tail "$wav" "$hold")"
+tail_of "the note with the reverb on" wet
 wet_tail="$tail_db"
 echo "tail 50 to 150 ms after the note: $dry_tail dB with the reverb off, $wet_tail dB on"
 awk -v d="$dry_tail" -v w="$wet_tail" 'BEGIN { exit !(d < -80 && w > -60 && w > d + 30) }' ||
@@ -179,17 +172,22 @@ player_click tab_organ
 # From the screen's corner, so that all of it stays on the screen.
 xdotool windowmove "$PLAYER_WINDOW" 0 0
 xdotool windowsize "$PLAYER_WINDOW" $((1650 + 2 * PLAYER_BORDER)) $((1238 + PLAYER_TITLE + PLAYER_BORDER))
-sleep 1
-player_window
-player_screenshot "$snapshots/app-1650x1238.png"
+resized() {
+    player_window
+    [ "$PLAYER_WIDTH x $PLAYER_HEIGHT" = "$((1650 + 2 * PLAYER_BORDER)) x $((1238 + PLAYER_TITLE + PLAYER_BORDER))" ]
+}
+player_wait "the window's resize" "$PLAYER_DEADLINE" resized
+# shellcheck disable=SC2086 # pairs of coordinates and colours
+player_screenshot "$snapshots/app-1650x1238.png" $ORGAN_PAGE_SHOWN
 size="$(identify -format '%w x %h' "$snapshots/app-1650x1238.png")"
 [ "$size" = "$((1650 + 2 * PLAYER_BORDER)) x $((1238 + PLAYER_TITLE + PLAYER_BORDER))" ] ||
     harness_fail "the resized window is $size"
-hold=1.5
-play resized 69
-expect_notes "in the 1650 x 1238 window, the key of note 69" 69
+# shellcheck disable=SC2034 # for the player's functions
+PLAYER_HOLD=1.5
+player_play_expecting "in the 1650 x 1238 window, the key of note 69" 69 69
+player_listen_stop
 
-all_xruns="$(player_xruns)" app_xruns="$(player_xruns Velmarin)"
+late_periods="$(player_late_periods 1)"
 
 status=0
 harness_close_window || status=$?
@@ -209,5 +207,5 @@ awk -v v="$volume" -v c="$change" 'BEGIN { e = 40 * (v - 0.7); exit !(v < 0.6 &&
 
 echo "FIGURES: window shown ${window_shown_ms} ms after start (with its JACK ports up)"
 echo "FIGURES: CPU share of one core at 48 kHz / $period: idle with the editor open ${idle_cpu} % (audio thread ${idle_audio} %), holding ten notes ${playing_cpu} % (audio thread ${playing_audio} %)"
-echo "FIGURES: JACK dropouts during the run: $all_xruns logged, $app_xruns of them waiting on the app (jackd real-time: $HARNESS_JACK_IS_REALTIME)"
+echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $late_periods"
 echo "the instrument played as a player plays it"

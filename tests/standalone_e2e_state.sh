@@ -4,7 +4,9 @@
 # "Load a saved state..." of that file brings every parameter back; the app remembers the last
 # state in its settings file across a restart; "Reset to default state" goes back to the
 # defaults. Checked on the saved files and on the sound: right after each of these, a clicked
-# on-screen key and the computer key "a" play their notes plus "Transpose semitone".
+# on-screen key and the computer key "a" play their notes plus "Transpose semitone". Every check
+# waits for what it checks (the saved file, the page on screen, the note in a recording that runs
+# all along).
 # Usage: standalone_e2e_state.sh PATH_TO_APP
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
@@ -12,8 +14,15 @@ source "$here/standalone_harness.sh"
 source "$here/standalone_player.sh"
 
 HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harness_start "$1"
-player_window
-sleep 2
+
+# The app up: its window shows the organ page; the recording of its outputs runs.
+app_up() {
+    player_window
+    # shellcheck disable=SC2086 # pairs of coordinates and colours
+    player_screenshot "$HARNESS_DIR/window.png" $ORGAN_PAGE_SHOWN
+    player_listen_start
+}
+app_up
 
 # What a player does first after a load, a reset or a start: an on-screen key clicked with the
 # mouse (note 69), then the computer key "a" (note 72), each held a second and a half and
@@ -22,25 +31,12 @@ sleep 2
 # back after a dialog or a menu), and the keyboard must take it from there: "a" plays without a
 # second click. The time from the request to the mouse's key is shown.
 expect_plays() {
-    local name="$1" transpose="$2" wav result pressed
-    wav="$HARNESS_DIR/key$RANDOM.wav"
-    player_record_start 3 "$wav"
+    local name="$1" transpose="$2"
+    local pressed
     pressed="$(date +%s%N)"
-    # shellcheck disable=SC2046 # x and y
-    player_press $(player_key_point 69)
-    sleep 1.5
-    player_release
-    player_record_wait
-    result="$(player_analyse notes "$wav" $((69 + transpose)) 2>&1)" || player_fail_seen "$name: the clicked key: $result"
-    local timing=""
-    [ -z "$asked" ] || timing=", pressed $(((pressed - asked) / 1000000)) ms after the request"
-    echo "$name: the clicked key plays $((69 + transpose)) ($(echo "$result" | grep cents_))$timing"
-    wav="$HARNESS_DIR/a$RANDOM.wav"
-    player_record_start 3 "$wav"
-    player_key a 1.5
-    player_record_wait
-    result="$(player_analyse notes "$wav" $((72 + transpose)) 2>&1)" || player_fail_seen "$name: \"a\": $result"
-    echo "$name: \"a\" plays $((72 + transpose)) ($(echo "$result" | grep cents_))"
+    [ -z "$asked" ] || echo "$name: the key pressed $(((pressed - asked) / 1000000)) ms after the request"
+    player_play_expecting "$name: the clicked key" 69 $((69 + transpose))
+    player_play_expecting "$name: \"a\"" a $((72 + transpose))
     asked=""
 }
 asked=""
@@ -54,15 +50,15 @@ expect_state() {
     done
 }
 
+# The file is written whole: a state block that reads back.
+state_written() {
+    [ -s "$1" ] && player_state_xml <"$1" >/dev/null 2>&1
+}
+
 save_state() {
     player_menu "Save current state..."
     player_file_dialog "Save current state" "$1"
-    local i
-    for ((i = 0; i < 50; ++i)); do
-        [ -s "$1" ] && return 0
-        sleep 0.1
-    done
-    player_fail_seen "\"Save current state...\" wrote no $1"
+    player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" state_written "$1"
 }
 
 # The defaults, saved through the menu.
@@ -94,14 +90,14 @@ echo "\"Load a saved state...\" brought back every parameter"
 
 # The last state survives quitting and starting again, through the settings file.
 player_click transpose_plus
+player_listen_stop
 status=0
 harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly (status $status)"
 [ "$(player_settings_value Transpose)" = 1 ] || harness_fail "the settings file kept Transpose=$(player_settings_value Transpose), not 1"
 harness_start_app
 asked="$HARNESS_APP_STARTED"
-player_window
-sleep 2
+app_up
 expect_plays "started again" 1
 
 # "Reset to default state".
@@ -109,8 +105,10 @@ player_menu "Reset to default state"
 asked="$(date +%s%N)"
 player_window
 expect_plays "after Reset to default state" 0
+player_listen_stop
 status=0
 harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly after the reset (status $status)"
 [ "$(player_settings_value Transpose)" = 0 ] || harness_fail "after the reset the settings file kept Transpose=$(player_settings_value Transpose)"
+echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods 1)"
 echo "the app saved, loaded, remembered and reset its state as the player asked"

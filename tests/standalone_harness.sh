@@ -9,7 +9,8 @@
 #   source "$(dirname "$0")/standalone_harness.sh"
 #   harness_start PATH_TO_APP [EXTRA_SETTINGS_XML]
 #       Makes a scratch folder ($HARNESS_DIR) and HOME ($HARNESS_HOME, exported, also as
-#       XDG_CONFIG_HOME=$HARNESS_HOME/.config), starts Xvfb (DISPLAY exported) and
+#       XDG_CONFIG_HOME=$HARNESS_HOME/.config), starts Xvfb (DISPLAY exported; keys do not
+#       repeat) and
 #       `jackd -d dummy` at 48000 Hz, periods of 512, under a server name of its own
 #       (JACK_DEFAULT_SERVER exported, so jack_lsp, jack_connect, jack_capture and any client
 #       the test starts meet this server only; JACK_NO_START_SERVER=1 so none starts another).
@@ -22,7 +23,8 @@
 #       starts the app ($HARNESS_APP_PID) and returns once its ports Velmarin:out_1 and
 #       Velmarin:out_2 exist. Exits the script with status 77 (a ctest skip) and a message
 #       only when jackd or Xvfb is missing or cannot run; fails when another tool is missing
-#       or the app does not show its ports within 30 s. On CI (CI=true) a skip is a failure.
+#       or the app does not show its ports within 60 s (deadlines here guard against a hang;
+#       a busy machine never comes near them). On CI (CI=true) a skip is a failure.
 #   harness_start_app              starts the app again with the same HOME, display and server,
 #                                  once it has quit (harness_close_window); as harness_start does
 #                                  ($HARNESS_APP_STARTED: its start time in ns since the epoch)
@@ -30,9 +32,10 @@
 #   harness_record SECONDS FILE    records Velmarin:out_1 and out_2 to a 32-bit float WAV
 #   harness_wav_stats FILE         prints rate=, channels=, frames=, peak_N=, rms_N=,
 #                                  nonfinite= (eval-able); fails on a NaN or infinite sample
-#   harness_window                 prints the app's window id (waits up to 30 s)
-#   harness_close_window           clicks the window's close button and waits up to 10 s for
-#                                  the app to quit; returns the app's exit status (124: no exit)
+#   harness_window                 prints the app's window id (waits up to 60 s)
+#   harness_close_window           clicks the window's close button (again every 10 s while the
+#                                  window is still shown) and waits up to 60 s for the app to
+#                                  quit; returns the app's exit status (124: no exit)
 #   harness_fail MESSAGE           prints MESSAGE and the end of the app's and jackd's logs,
 #                                  then exits 1
 # HARNESS_KEEP=1 keeps the scratch folder (logs, recordings) for a look afterwards.
@@ -131,17 +134,20 @@ harness_start() {
     export HOME="$HARNESS_HOME" XDG_CONFIG_HOME="$HARNESS_HOME/.config"
     mkdir -p "$XDG_CONFIG_HOME"
 
-    # Xvfb picks a free display itself and writes its number once it accepts clients.
-    harness_spawn Xvfb -displayfd 3 -screen 0 "${HARNESS_SCREEN:-1280x900x24}" -nolisten tcp \
+    # Xvfb picks a free display itself and writes its number once it accepts clients. Its keys do
+    # not repeat (-r): a held key is one press and one release, as the tests mean it. With the
+    # server's repeat on and the machine busy, the app sometimes takes a repeat's release and
+    # press for two key strokes and plays the held note again.
+    harness_spawn Xvfb -r -displayfd 3 -screen 0 "${HARNESS_SCREEN:-1280x900x24}" -nolisten tcp \
         3>"$HARNESS_DIR/display" >"$HARNESS_DIR/xvfb.log" 2>&1
     HARNESS_XVFB_PID=$!
     local i
-    for ((i = 0; i < 100; ++i)); do
+    for ((i = 0; i < 600; ++i)); do
         [ -s "$HARNESS_DIR/display" ] && break
         kill -0 "$HARNESS_XVFB_PID" 2>/dev/null || break
         sleep 0.1
     done
-    [ -s "$HARNESS_DIR/display" ] || harness_skip "Xvfb cannot run here (it did not start within 10 s) $(tail -n 3 "$HARNESS_DIR/xvfb.log")"
+    [ -s "$HARNESS_DIR/display" ] || harness_skip "Xvfb cannot run here (it did not start within 60 s) $(tail -n 3 "$HARNESS_DIR/xvfb.log")"
     DISPLAY=":$(head -n 1 "$HARNESS_DIR/display")"
     export DISPLAY
 
@@ -159,13 +165,13 @@ harness_start() {
     harness_spawn jackd "$realtime" -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
         -p "${HARNESS_JACK_PERIOD:-512}" >"$HARNESS_DIR/jackd.log" 2>&1
     HARNESS_JACKD_PID=$!
-    for ((i = 0; i < 100; ++i)); do
+    for ((i = 0; i < 600; ++i)); do
         jack_lsp system:playback_2 2>/dev/null | grep -qx "system:playback_2" && break
         kill -0 "$HARNESS_JACKD_PID" 2>/dev/null || break
         sleep 0.1
     done
     jack_lsp system:playback_2 2>/dev/null | grep -qx "system:playback_2" ||
-        harness_skip "jackd cannot run here (no server within 10 s) $(tail -n 3 "$HARNESS_DIR/jackd.log")"
+        harness_skip "jackd cannot run here (no server within 60 s) $(tail -n 3 "$HARNESS_DIR/jackd.log")"
 
     cat >"$XDG_CONFIG_HOME/Velmarin.settings" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
@@ -187,12 +193,12 @@ harness_start_app() {
     HARNESS_APP_STARTED="$(date +%s%N)"
     harness_spawn "$HARNESS_APP" >>"$HARNESS_DIR/app.log" 2>&1
     HARNESS_APP_PID=$!
-    for ((i = 0; i < 300; ++i)); do
+    for ((i = 0; i < 600; ++i)); do
         [ "$(jack_lsp 'Velmarin:out_' 2>/dev/null | grep -cx 'Velmarin:out_[12]')" = 2 ] && return 0
         kill -0 "$HARNESS_APP_PID" 2>/dev/null || harness_fail "the app quit while starting"
         sleep 0.1
     done
-    harness_fail "the app's JACK client showed no output ports Velmarin:out_1 and out_2 within 30 s: $(jack_lsp 2>&1 | tr '\n' ' ')"
+    harness_fail "the app's JACK client showed no output ports Velmarin:out_1 and out_2 within 60 s: $(jack_lsp 2>&1 | tr '\n' ' ')"
 }
 
 harness_connections() {
@@ -213,7 +219,7 @@ harness_wav_stats() {
 }
 
 harness_window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "^Velmarin$" | head -n 1
+    timeout 60 xdotool search --sync --onlyvisible --name "^Velmarin$" | head -n 1
 }
 
 harness_close_window() {
@@ -222,10 +228,13 @@ harness_close_window() {
     window="$(harness_window)"
     [ -n "$window" ] || return 124
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    # The close button sits at the right end of JUCE's own title bar.
-    xdotool mousemove $((X + WIDTH - 20)) $((Y + 16)) click 1
     local i
-    for ((i = 0; i < 100; ++i)); do
+    for ((i = 0; i < 600; ++i)); do
+        # The close button sits at the right end of JUCE's own title bar. A busy app may not take
+        # a click yet; one that quits takes the window away first.
+        if ((i % 100 == 0)) && xdotool getwindowname "$window" >/dev/null 2>&1; then
+            xdotool mousemove $((X + WIDTH - 20)) $((Y + 16)) click 1
+        fi
         kill -0 "$HARNESS_APP_PID" 2>/dev/null || break
         sleep 0.1
     done

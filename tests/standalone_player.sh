@@ -12,16 +12,40 @@
 #   player_press NAME | X Y        mouse button down there (player_release lets go)
 #   player_drag X1 Y1 X2 Y2        drags with the left button between two canvas points
 #   player_key KEY SECONDS         holds a computer key down for that long (focused keyboard)
-#   player_record_start SECONDS FILE, player_record_wait
-#                                  records the app's outputs in the background while the test acts
+#   player_listen_start, player_listen_stop
+#                                  records the app's outputs from now on, into
+#                                  $PLAYER_LISTENING (one recording for the app's whole run)
+#   player_mark                    waits until that recording is silent, then marks its end: the
+#                                  next note is looked for from there ($PLAYER_MARK, in frames)
+#   player_play KEY                plays a key (note number: on-screen; letter: computer key)
+#                                  for $PLAYER_HOLD s, from a new mark
+#   player_play_expecting DESC KEY NOTE...
+#                                  plays it and expects those notes, and no other, in the
+#                                  recording (again when JACK spoilt it: see player_judge)
+#   player_judge DESC COMMAND ARGS...
+#                                  waits until the recording since the mark holds what
+#                                  tests/recording_analysis.py COMMAND looks at, then judges
+#                                  it: 0 with the figures in $PLAYER_RESULT; 2 when it is wrong
+#                                  but JACK logged a late period since the mark (the machine may
+#                                  have spoilt the recording: the caller plays it again); fails
+#                                  the test when it is wrong otherwise or never comes
+#   player_wait DESC SECONDS COMMAND...
+#                                  runs COMMAND until it succeeds; fails after SECONDS
+#   player_screenshot FILE [X Y RRGGBB]...
+#                                  the window (frame included) as a PNG, once it shows those
+#                                  colours at those canvas points (taken again until it does)
 #   player_menu ITEM               opens the window's Options menu and picks ITEM (its caption)
 #   player_file_dialog TITLE PATH  fills the wrapper's file dialog TITLE with PATH and confirms
-#   player_screenshot FILE         the window (frame included) as a PNG
 #   player_pixel FILE X Y          colour (rrggbb) of a canvas point in a screenshot taken at
 #                                  the window's current size
 #   player_cpu_ticks               the app's user + system time so far, in clock ticks
 #   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
-#   player_xruns [CLIENT]          dropouts jackd has logged so far (of CLIENT only if given)
+#   player_xruns                   late periods jackd has logged so far
+#   player_late_periods FROM_LINE
+#                                  jackd's late periods as figures: the server's late wake-ups,
+#                                  then per client how many and in which state (Triggered: its
+#                                  thread had not been scheduled yet; Running: it had not
+#                                  finished), from that line of jackd's log on (1: all)
 #   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
 #   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block), in
 #                                  the parameter's own units (those of the tests: ints, 0..1)
@@ -46,6 +70,12 @@ declare -A PLAYER_PLACE=(
     [reverb_switch]="500 122"
     [main_volume]="600 80"
 )
+# Which page is in front, seen on the tab bar: the front tab's plate is dark red-brown, the one
+# behind it grey (canvas points and colours, for player_screenshot).
+# shellcheck disable=SC2034 # for the tests that source this
+ORGAN_PAGE_SHOWN="100 10 271813 150 10 3e3937"
+# shellcheck disable=SC2034 # for the tests that source this
+EFFECT_PAGE_SHOWN="100 10 3e3937 150 10 271813"
 # The "Reverb" strip's title plate (third strip, 200 wide, from the page's top at y 50): points
 # of the diamond's body left and right of its caption.
 # shellcheck disable=SC2034 # for the tests that source this
@@ -135,24 +165,96 @@ player_key() {
     xdotool keydown "$1" sleep "$2" keyup "$1"
 }
 
-player_record_start() {
-    PLAYER_RECORDING="$2"
-    setpriv --pdeathsig TERM -- timeout $(($1 + 20)) jack_capture --no-stdin --disable-console \
-        --recording-time "$1" --channels 2 --port Velmarin:out_1 --port Velmarin:out_2 "$2" \
-        >>"$HARNESS_DIR/capture.log" 2>&1 &
-    PLAYER_RECORDER_PID=$!
-    # jack_capture records from its first cycle once connected: let it get there.
-    local i
-    for ((i = 0; i < 50; ++i)); do
-        [ -s "$2" ] && break
+# Waits for a state, not for the clock: the deadline is a guard against a hang, far above what
+# the slowest machine needs.
+PLAYER_DEADLINE=60
+
+player_wait() {
+    local what="$1" seconds="$2" end
+    shift 2
+    end=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < end)) || player_fail_seen "$what did not happen within $seconds s"
         sleep 0.05
     done
-    sleep 0.3
 }
 
-player_record_wait() {
-    wait "$PLAYER_RECORDER_PID" || harness_fail "jack_capture could not record: $(tail -n 3 "$HARNESS_DIR/capture.log")"
-    [ -s "$PLAYER_RECORDING" ] || harness_fail "jack_capture wrote no file"
+player_listen_start() {
+    PLAYER_LISTENS=$((${PLAYER_LISTENS:-0} + 1))
+    PLAYER_LISTENING="$HARNESS_DIR/listening-$PLAYER_LISTENS.wav"
+    setpriv --pdeathsig TERM -- jack_capture --no-stdin --disable-console --channels 2 \
+        --port Velmarin:out_1 --port Velmarin:out_2 "$PLAYER_LISTENING" >>"$HARNESS_DIR/capture.log" 2>&1 &
+    PLAYER_LISTENER_PID=$!
+    player_mark
+}
+
+player_listen_stop() {
+    [ -n "${PLAYER_LISTENER_PID:-}" ] || return 0
+    kill -INT "$PLAYER_LISTENER_PID" 2>/dev/null || true
+    wait "$PLAYER_LISTENER_PID" 2>/dev/null || true
+    PLAYER_LISTENER_PID=""
+}
+
+player_listener_quiet() {
+    kill -0 "$PLAYER_LISTENER_PID" 2>/dev/null ||
+        harness_fail "jack_capture stopped recording: $(tail -n 3 "$HARNESS_DIR/capture.log")"
+    [ -s "$PLAYER_LISTENING" ] && PLAYER_RESULT="$(player_analyse quiet "$PLAYER_LISTENING" 2>&1)"
+}
+
+player_mark() {
+    player_wait "silence in the recording" "$PLAYER_DEADLINE" player_listener_quiet
+    PLAYER_MARK="${PLAYER_RESULT#frames=}"
+    PLAYER_MARK_XRUNS="$(player_xruns)"
+}
+
+# Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
+# $PLAYER_HOLD seconds (the player's pace: the checks find the note wherever it sounds), from a
+# mark in the recording.
+PLAYER_HOLD=1.5
+player_play() {
+    local key="$1"
+    player_mark
+    if [[ "$key" =~ ^[0-9]+$ ]]; then
+        # shellcheck disable=SC2046 # x and y
+        player_press $(player_key_point "$key")
+        sleep "$PLAYER_HOLD"
+        player_release
+    else
+        player_key "$key" "$PLAYER_HOLD"
+    fi
+}
+
+# Plays KEY and expects NOTES in the recording ($PLAYER_RESULT: their figures); played again, at
+# most four times, when it was wrong after JACK logged a late period.
+player_play_expecting() {
+    local what="$1" key="$2" attempt status
+    shift 2
+    for attempt in 1 2 3 4 5; do
+        player_play "$key"
+        status=0
+        player_judge "$what" notes "$@" || status=$?
+        if ((status == 0)); then
+            echo "$what: notes $*: $(echo "$PLAYER_RESULT" | grep cents_ | tr '\n' ' ')"
+            return 0
+        fi
+        echo "$what: JACK logged a late period during the note ($PLAYER_RESULT): played again"
+    done
+    player_fail_seen "$what: $PLAYER_RESULT (in each of $attempt attempts, with JACK's late periods)"
+}
+
+player_judge() {
+    local what="$1" command="$2" status end=$((SECONDS + PLAYER_DEADLINE))
+    shift 2
+    while :; do
+        status=0
+        PLAYER_RESULT="$(player_analyse "$command" "$PLAYER_LISTENING" --from "$PLAYER_MARK" "$@" 2>&1)" || status=$?
+        ((status == 3)) || break
+        ((SECONDS < end)) || player_fail_seen "$what: within $PLAYER_DEADLINE s, $PLAYER_RESULT"
+        sleep 0.1
+    done
+    ((status == 0)) && return 0
+    ((status == 1)) && (($(player_xruns) > PLAYER_MARK_XRUNS)) && return 2
+    player_fail_seen "$what: $PLAYER_RESULT"
 }
 
 player_menu_item_offset() {
@@ -233,12 +335,28 @@ player_fail_seen() {
     harness_fail "$* (screen: $HARNESS_DIR/failure.png)"
 }
 
-player_screenshot() {
-    mkdir -p "$(dirname "$1")"
-    # Let a tick of the panels' 33 ms polling and a repaint pass first.
-    sleep 0.3
-    import -window "$PLAYER_WINDOW" "$1" 2>>"$HARNESS_DIR/import.log" ||
+player_screenshot_shows() {
+    local file="$1" colour
+    shift
+    import -window "$PLAYER_WINDOW" "$file" 2>>"$HARNESS_DIR/import.log" ||
         harness_fail "could not take a screenshot: $(tail -n 2 "$HARNESS_DIR/import.log")"
+    PLAYER_SEEN=""
+    while [ $# -ge 3 ]; do
+        colour="$(player_pixel "$file" "$1" "$2")"
+        PLAYER_SEEN="$PLAYER_SEEN #$colour at ($1, $2)"
+        [ "${colour,,}" = "${3,,}" ] || return 1
+        shift 3
+    done
+}
+
+player_screenshot() {
+    local file="$1" end=$((SECONDS + PLAYER_DEADLINE))
+    shift
+    mkdir -p "$(dirname "$file")"
+    until player_screenshot_shows "$file" "$@"; do
+        ((SECONDS < end)) || harness_fail "$(basename "$file"): after $PLAYER_DEADLINE s the window shows$PLAYER_SEEN, not $*"
+        sleep 0.1
+    done
 }
 
 player_pixel() {
@@ -269,11 +387,32 @@ player_audio_thread_ticks() {
 }
 
 player_xruns() {
-    if [ $# = 1 ]; then
-        grep -c "XRun: client = $1 was not finished" "$HARNESS_DIR/jackd.log" || true
-    else
-        grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
-    fi
+    grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
+}
+
+player_late_periods() {
+    tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '
+        /Process XRun/ { ++late }
+        /XRun: client = .* was not finished, state = / {
+            line = $0
+            sub(/.*client = /, "", line)
+            client = line; sub(/ was not finished.*/, "", client)
+            state = line; sub(/.*state = /, "", state)
+            ++count[client]; ++states[client, state]
+            if (!(client in order)) { order[client] = ++clients; names[clients] = client }
+        }
+        END {
+            printf "server woke late %d times", late
+            for (i = 1; i <= clients; ++i) {
+                c = names[i]; detail = ""
+                for (key in states) {
+                    split(key, part, SUBSEP)
+                    if (part[1] == c) detail = detail (detail == "" ? "" : ", ") part[2] " " states[key]
+                }
+                printf "; %s: %d (%s)", c, count[c], detail
+            }
+            printf "\n"
+        }'
 }
 
 player_python() {

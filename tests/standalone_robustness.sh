@@ -3,11 +3,13 @@
 # and let go, tab switches and window resizes, with notes sounding, from a seed printed first
 # (VELMARIN_ROBUSTNESS_SEED repeats a run; VELMARIN_ROBUSTNESS_SECONDS shortens it). The app must
 # stay up the whole time, quit cleanly (exit 0) from its close button and leave a settings file
-# that reads back with its last state. JACK's dropouts: where the machine keeps JACK's time
-# (no dropout at all in 15 s of the idle app first), a period the app was still running when
-# JACK needed it is the app's fault and fails the test; where the machine drops periods on its
-# own (a busy or virtual machine: JACK's dummy backend wakes late), the dropouts are reported
-# and the app's audio thread must at least use less than half of each period on average.
+# that reads back with its last state. Real time: JACK's own example client runs beside the app
+# in the same server the whole time, as a reference doing next to nothing. JACK's late periods
+# are figures (a busy or virtual machine makes some, JACK's dummy backend waking late or a
+# thread not scheduled in time): per client and state. The verdict rests on what the app does
+# with its periods: its audio thread uses less than half of the time, and the periods JACK found
+# it still running number no more than the reference's late periods plus 0.2 % of all periods
+# (a callback that blocks for 20 ms every 50th period makes ten times that).
 # Usage: standalone_robustness.sh PATH_TO_APP
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
@@ -16,10 +18,21 @@ source "$here/standalone_player.sh"
 
 HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harness_start "$1"
 player_window
-sleep 1
 xdotool windowmove "$PLAYER_WINDOW" 0 0
-sleep 0.3
-player_window
+at_corner() {
+    player_window
+    [ "$PLAYER_X $PLAYER_Y" = "0 0" ]
+}
+player_wait "the window's move to the corner" "$PLAYER_DEADLINE" at_corner
+
+# The reference: a client that only copies a sine table, with real-time priority like the app's.
+setpriv --pdeathsig TERM -- jack_simple_client reference >"$HARNESS_DIR/reference.log" 2>&1 &
+reference_pid=$!
+reference_up() {
+    kill -0 "$reference_pid" 2>/dev/null || harness_fail "jack_simple_client quit: $(tail -n 3 "$HARNESS_DIR/reference.log")"
+    jack_lsp reference: 2>/dev/null | grep -q "^reference:"
+}
+player_wait "the reference client's ports" "$PLAYER_DEADLINE" reference_up
 
 seed="${VELMARIN_ROBUSTNESS_SEED:-$(date +%s)}"
 seconds="${VELMARIN_ROBUSTNESS_SECONDS:-120}"
@@ -45,16 +58,21 @@ release_keys() {
     held=()
 }
 
-running_xruns() {
-    grep -c "client = Velmarin was not finished, state = Running" "$HARNESS_DIR/jackd.log" || true
+log_lines() {
+    wc -l <"$HARNESS_DIR/jackd.log"
 }
-idle_xruns="$(player_xruns)"
+# Late periods of a client (in a state, or any) from a line of jackd's log on.
+late_periods() {
+    tail -n +"$1" "$HARNESS_DIR/jackd.log" | grep -c "XRun: client = $2 was not finished, state = ${3:-}" || true
+}
+# The idle app first, for the figures.
+idle_from=$(($(log_lines) + 1))
 sleep 15
-idle_xruns=$(($(player_xruns) - idle_xruns))
-echo "JACK dropouts in 15 s of the idle app: $idle_xruns"
+echo "FIGURES: JACK's late periods in 15 s of the idle app: $(player_late_periods "$idle_from")"
 
-start_xruns="$(running_xruns)" start_all="$(player_xruns)" start_app="$(player_xruns Velmarin)"
+play_from=$(($(log_lines) + 1))
 start_audio="$(player_audio_thread_ticks)"
+started_ns="$(date +%s%N)"
 end=$((SECONDS + seconds))
 while ((SECONDS < end)); do
     kill -0 "$HARNESS_APP_PID" 2>/dev/null || harness_fail "the app died after $actions actions (seed $seed)"
@@ -97,22 +115,30 @@ while ((SECONDS < end)); do
 done
 release_keys
 kill -0 "$HARNESS_APP_PID" 2>/dev/null || harness_fail "the app died at the end (seed $seed)"
-app_xruns=$(($(running_xruns) - start_xruns))
+kill -0 "$reference_pid" 2>/dev/null || harness_fail "the reference client quit (seed $seed)"
+elapsed="$(awk -v a="$started_ns" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')"
 audio_share=""
 if [ -n "$start_audio" ]; then
     audio_share="$(awk -v a="$start_audio" -v b="$(player_audio_thread_ticks)" -v t="$(getconf CLK_TCK)" \
-        -v s="$seconds" 'BEGIN { printf "%.2f", 100 * (b - a) / t / s }')"
+        -v s="$elapsed" 'BEGIN { printf "%.2f", 100 * (b - a) / t / s }')"
 fi
-echo "$actions actions in $seconds s; JACK dropouts: $(($(player_xruns) - start_all)) logged, $(($(player_xruns Velmarin) - start_app)) waiting on the app, $app_xruns of them while its period was running (jackd real-time: $HARNESS_JACK_IS_REALTIME); the app's audio thread used ${audio_share:-?} % of the time"
+app_running="$(late_periods "$play_from" Velmarin Running)"
+reference_late="$(late_periods "$play_from" reference)"
+periods="$(awk -v s="$elapsed" 'BEGIN { printf "%d", s * 48000 / 256 }')"
+allowed=$((reference_late + periods / 500))
+kill -TERM "$reference_pid" 2>/dev/null || true
+wait "$reference_pid" 2>/dev/null || true
+echo "$actions actions in $elapsed s"
+echo "FIGURES: JACK's late periods in $elapsed s of random play ($periods periods; jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods "$play_from")"
+echo "FIGURES: the app's audio thread used ${audio_share:-?} % of the time; the app was found still running $app_running periods, the reference late $reference_late (at most $allowed allowed)"
 
 status=0
 harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly (status $status, seed $seed)"
 player_settings_value split_note >/dev/null ||
     harness_fail "the settings file does not read back with a state (seed $seed): $(head -c 400 "$XDG_CONFIG_HOME/Velmarin.settings")"
-if ((idle_xruns == 0 && app_xruns > 0)); then
-    harness_fail "JACK dropped $app_xruns periods while the app was still running them (seed $seed)"
-fi
+((app_running <= allowed)) ||
+    harness_fail "JACK found the app still running $app_running periods, the reference client late in $reference_late: more than 0.2 % of the $periods periods beyond it (seed $seed)"
 if [ -n "$audio_share" ]; then
     awk -v s="$audio_share" 'BEGIN { exit !(s < 50) }' ||
         harness_fail "the app's audio thread used $audio_share % of the time (seed $seed)"

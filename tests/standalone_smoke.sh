@@ -10,11 +10,14 @@ trap 'rm -rf "$home"' EXIT
 HOME="$home" XDG_CONFIG_HOME="$home/.config" xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$0" >/dev/null 2>&1 &
     pid=$!
-    window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Velmarin$" | head -n 1)
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^Velmarin$" | head -n 1)
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    sleep 1
-    xdotool mousemove $((X + WIDTH - 20)) $((Y + 16)) click 1
-    for _ in $(seq 1 100); do
+    # The close button, clicked again every 10 s while the window is still shown (a busy app may
+    # not take the first click yet); up to a minute for the app to quit.
+    for i in $(seq 0 599); do
+        if ((i % 100 == 0)) && xdotool getwindowname "$window" >/dev/null 2>&1; then
+            xdotool mousemove $((X + WIDTH - 20)) $((Y + 16)) click 1
+        fi
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
