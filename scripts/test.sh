@@ -16,15 +16,17 @@ stage "set-up and release build"
 "$root/scripts/setup.sh" "$build"
 cmake --build "$build" -j"$jobs"
 
-# The sanitizer trees build while the release tests run, at the lowest priority so the tests keep
-# their share of the machine (their verdicts do not depend on it). They run the release tree's
-# generators rather than build their own. Half the jobs each: an instrumented JUCE module takes
-# up to 2 GB to compile, and both trees together stay within the cores and the memory.
+# The sanitizer trees build while the release tests run, at a lower priority so the tests keep
+# their share of the machine (their verdicts do not depend on it), and at the normal priority once
+# those tests are done, where that is allowed (as root): on a machine busy with other work the
+# lowest priority would starve them. They run the release tree's generators rather than build
+# their own. Half the jobs each: an instrumented JUCE module takes up to 2 GB to compile, and both
+# trees together stay within the cores and the memory.
 sanitizer_build() {
     local dir="$1" sanitizers="$2"
     cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_SANITIZE="$sanitizers" \
         -DVELMARIN_BUILD_BENCH=OFF -DVELMARIN_GENERATORS_FROM="$build" &&
-        nice -n 19 cmake --build "$dir" --target velmarin-tests -j"$(((jobs + 1) / 2))"
+        nice -n 10 cmake --build "$dir" --target velmarin-tests -j"$(((jobs + 1) / 2))"
 }
 mkdir -p "$asan" "$tsan"
 # Each build in a process group of its own, so that a failure below, which ends this script,
@@ -39,6 +41,7 @@ trap 'kill -- -"$asan_build" -"$tsan_build" 2>/dev/null || true' EXIT
 
 stage "release tests (sanitizer builds under way)"
 (cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 600)
+renice -n 0 -g "$asan_build" "$tsan_build" >/dev/null 2>&1 || true
 
 finish_build() {
     local pid="$1" dir="$2"
