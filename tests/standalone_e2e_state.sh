@@ -56,7 +56,7 @@ state_written() {
 }
 
 save_state() {
-    player_menu "Save current state..."
+    player_menu_dialog "Save current state..." "Save current state"
     player_file_dialog "Save current state" "$1"
     player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" state_written "$1"
 }
@@ -78,7 +78,7 @@ save_state "$changed"
 expect_state "$changed" Transpose=2 REVERB_reverbon=1
 
 # Loading the defaults brings every parameter back.
-player_menu "Load a saved state..."
+player_menu_dialog "Load a saved state..." "Load a saved state"
 player_file_dialog "Load a saved state" "$defaults"
 asked="$(date +%s%N)"
 expect_plays "after loading the saved defaults" 0

@@ -35,6 +35,7 @@
 #                                  the window (frame included) as a PNG, once it shows those
 #                                  colours at those canvas points (taken again until it does)
 #   player_menu ITEM               opens the window's Options menu and picks ITEM (its caption)
+#   player_menu_dialog ITEM TITLE  picks ITEM until its dialog TITLE shows
 #   player_file_dialog TITLE PATH  fills the wrapper's file dialog TITLE with PATH and confirms
 #   player_pixel FILE X Y          colour (rrggbb) of a canvas point in a screenshot taken at
 #                                  the window's current size
@@ -290,6 +291,21 @@ player_menu() {
         xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || return 0
     done
     player_fail_seen "the Options menu took no click on $1"
+}
+
+# Picks ITEM in the Options menu until its dialog TITLE shows: the menu can close without taking
+# the pick, so a pick that opened nothing within 20 s is made again, three times at the most.
+player_menu_dialog() {
+    local item="$1" title="$2" attempt i
+    for ((attempt = 0; attempt < 3; ++attempt)); do
+        player_menu "$item"
+        for ((i = 0; i < 200; ++i)); do
+            xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && return 0
+            sleep 0.1
+        done
+        echo "the dialog \"$title\" did not open after picking \"$item\": picking it again"
+    done
+    player_fail_seen "no dialog \"$title\" opened after picking \"$item\" three times"
 }
 
 # The wrapper's own file browser: the path typed into its "file:" box and taken with Return, then
