@@ -223,10 +223,35 @@ def command_notes(samples, rate, notes):
         fail("; ".join(failures))
 
 
+def describe_end(samples, rate):
+    """What sounds at the end of a recording that should fall silent: its level second by
+    second (a held note stays level, a tail falls) and its strongest partials, each with the
+    note it is nearest to (a note N sounds at multiples of half its frequency)."""
+    seconds = min(5, len(samples) // rate)
+    if seconds == 0:
+        return "shorter than a second"
+    levels = block_levels(samples[-seconds * rate :], rate)
+    text = "RMS by second, oldest first: " + ", ".join(f"{level:.1f}" for level in levels) + " dBFS"
+    db, bin_hz = spectrum(samples[-rate:], rate)
+    peaks = np.nonzero((db[1:-1] > STRONG_DB) & (db[1:-1] >= db[:-2]) & (db[1:-1] > db[2:]))[0] + 1
+    strongest = sorted(peaks, key=lambda index: -db[index])[:6]
+    named = []
+    for index in sorted(strongest):
+        frequency = index * bin_hz
+        if frequency > 0:
+            note = 69 + 12 * np.log2(frequency / 440.0)
+            named.append(f"{frequency:.1f} Hz (note {note:.2f})")
+    return text + "; strongest partials: " + (", ".join(named) or "none")
+
+
 def command_quiet(samples, rate):
     tail = samples[-rate // 4 :]
     if len(samples) < rate // 4 or np.abs(tail).max() > 1e-3:
-        fail(f"the recording is not silent at its end ({len(samples) / rate:.2f} s)", NOT_YET)
+        fail(
+            f"the recording is not silent at its end ({len(samples) / rate:.2f} s; "
+            f"{describe_end(samples, rate)})",
+            NOT_YET,
+        )
     print(f"frames={len(samples)}")
 
 

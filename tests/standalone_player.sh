@@ -16,7 +16,8 @@
 #                                  records the app's outputs from now on, into
 #                                  $PLAYER_LISTENING (one recording for the app's whole run)
 #   player_mark                    waits until that recording is silent, then marks its end: the
-#                                  next note is looked for from there ($PLAYER_MARK, in frames)
+#                                  next note is looked for from there ($PLAYER_MARK, in frames);
+#                                  fails with what still sounds after a minute of recording
 #   player_play KEY                plays a key (note number: on-screen; letter: computer key)
 #                                  for $PLAYER_HOLD s, from a new mark
 #   player_play_expecting DESC KEY NOTE...
@@ -28,7 +29,9 @@
 #                                  it: 0 with the figures in $PLAYER_RESULT; 2 when it is wrong
 #                                  but JACK logged a late period since the mark (the machine may
 #                                  have spoilt the recording: the caller plays it again); fails
-#                                  the test when it is wrong otherwise or never comes
+#                                  the test when it is wrong otherwise or does not come within a
+#                                  minute of recording (waits on the recording count recorded
+#                                  time: a recorder that falls behind only makes them longer)
 #   player_wait DESC SECONDS COMMAND...
 #                                  runs COMMAND until it succeeds; fails after SECONDS
 #   player_screenshot FILE [X Y RRGGBB]...
@@ -202,8 +205,35 @@ player_listener_quiet() {
     [ -s "$PLAYER_LISTENING" ] && PLAYER_RESULT="$(player_analyse quiet "$PLAYER_LISTENING" 2>&1)"
 }
 
+# Waits on the recording measure the app in recorded sound: the app has PLAYER_DEADLINE seconds of
+# it to show what is waited for. The recorder may fall behind on a busy machine (its disk thread
+# waits for the disk): that only makes the wait longer, up to PLAYER_HANG_GUARD s of the clock.
+PLAYER_HANG_GUARD=300
+PLAYER_FRAME_BYTES=8 # two 32-bit float channels
+
+player_recorded_frames() {
+    echo $(($(stat -c %s "$PLAYER_LISTENING" 2>/dev/null || echo 0) / PLAYER_FRAME_BYTES))
+}
+
+# Starts a wait on the recording; player_wait_over then says whether its time is up.
+player_wait_begin() {
+    PLAYER_WAIT_FRAMES="$(player_recorded_frames)" PLAYER_WAIT_STARTED="$SECONDS"
+}
+
+player_wait_over() {
+    local recorded=$(($(player_recorded_frames) - PLAYER_WAIT_FRAMES))
+    PLAYER_WAITED="$((recorded / 48000)) s of recording in $((SECONDS - PLAYER_WAIT_STARTED)) s"
+    ((recorded >= PLAYER_DEADLINE * 48000 || SECONDS - PLAYER_WAIT_STARTED >= PLAYER_HANG_GUARD))
+}
+
 player_mark() {
-    player_wait "silence in the recording" "$PLAYER_DEADLINE" player_listener_quiet
+    player_wait_begin
+    until player_listener_quiet; do
+        # The analysis says what still sounds (or why the recording cannot be read).
+        player_wait_over && player_fail_seen "no silence in the recording after $PLAYER_WAITED:" \
+            "${PLAYER_RESULT:-no recording yet}; JACK's late periods: $(player_late_periods 1)"
+        sleep 0.05
+    done
     PLAYER_MARK="${PLAYER_RESULT#frames=}"
     PLAYER_MARK_XRUNS="$(player_xruns)"
 }
@@ -244,13 +274,14 @@ player_play_expecting() {
 }
 
 player_judge() {
-    local what="$1" command="$2" status end=$((SECONDS + PLAYER_DEADLINE))
+    local what="$1" command="$2" status
     shift 2
+    player_wait_begin
     while :; do
         status=0
         PLAYER_RESULT="$(player_analyse "$command" "$PLAYER_LISTENING" --from "$PLAYER_MARK" "$@" 2>&1)" || status=$?
         ((status == 3)) || break
-        ((SECONDS < end)) || player_fail_seen "$what: within $PLAYER_DEADLINE s, $PLAYER_RESULT"
+        player_wait_over && player_fail_seen "$what: after $PLAYER_WAITED, $PLAYER_RESULT"
         sleep 0.1
     done
     ((status == 0)) && return 0
