@@ -323,6 +323,8 @@ def main():
             # Blocks on JACK's periods: the recording starts on one.
             start -= start % int(rest[0])
         samples = samples[start:]
+        if len(samples) == 0:
+            fail(f"the recording does not reach frame {start} yet", NOT_YET)
         if command == "quiet" and not rest:
             command_quiet(samples, rate)
         elif command == "sounding" and len(rest) == 1:

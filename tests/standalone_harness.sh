@@ -28,6 +28,8 @@
 #   harness_start_app              starts the app again with the same HOME, display and server,
 #                                  once it has quit (harness_close_window); as harness_start does
 #                                  ($HARNESS_APP_STARTED: its start time in ns since the epoch)
+#   harness_adopt PID              a process the test started (a recorder, a client) that ends
+#                                  with the harness, before the app, whatever the test's outcome
 #   harness_connections PORT       prints the ports connected to PORT, one a line
 #   harness_record SECONDS FILE    records Velmarin:out_1 and out_2 to a 32-bit float WAV
 #   harness_wav_stats FILE         prints rate=, channels=, frames=, peak_N=, rms_N=,
@@ -47,6 +49,7 @@ HARNESS_APP_PID=""
 HARNESS_JACKD_PID=""
 HARNESS_XVFB_PID=""
 HARNESS_DIR=""
+HARNESS_ADOPTED=()
 
 harness_skip() {
     # CI machines are set up to run these tests: there, a test that cannot run has failed.
@@ -70,11 +73,13 @@ harness_fail() {
     exit 1
 }
 
-# Ends one process: SIGTERM, then SIGKILL after the grace period (tenths of a second).
+# Ends one process: SIGTERM, then SIGKILL after the grace period (tenths of a second). A stopped
+# process takes neither SIGTERM nor the death signal of its parent until it runs again.
 harness_end_process() {
     local pid="$1" grace="$2"
     [ -n "$pid" ] || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
+    kill -CONT "$pid" 2>/dev/null || true
     local i
     for ((i = 0; i < grace; ++i)); do
         kill -0 "$pid" 2>/dev/null || break
@@ -89,6 +94,11 @@ harness_end_process() {
 
 # The app goes first: jackd waits for a client that stops answering before it can quit.
 harness_teardown() {
+    local pid
+    for pid in "${HARNESS_ADOPTED[@]}"; do
+        harness_end_process "$pid" 20
+    done
+    HARNESS_ADOPTED=()
     harness_end_process "$HARNESS_APP_PID" 50
     harness_end_process "$HARNESS_JACKD_PID" 150
     harness_end_process "$HARNESS_XVFB_PID" 50
@@ -199,6 +209,10 @@ harness_start_app() {
         sleep 0.1
     done
     harness_fail "the app's JACK client showed no output ports Velmarin:out_1 and out_2 within 60 s: $(jack_lsp 2>&1 | tr '\n' ' ')"
+}
+
+harness_adopt() {
+    HARNESS_ADOPTED+=("$1")
 }
 
 harness_connections() {

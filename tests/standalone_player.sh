@@ -27,8 +27,9 @@
 #                                  waits until the recording since the mark holds what
 #                                  tests/recording_analysis.py COMMAND looks at, then judges
 #                                  it: 0 with the figures in $PLAYER_RESULT; 2 when it is wrong
-#                                  but JACK logged a late period since the mark (the machine may
-#                                  have spoilt the recording: the caller plays it again); fails
+#                                  or does not come but JACK logged a late period since the mark
+#                                  (the machine may have spoilt the recording: the caller plays
+#                                  it again); fails
 #                                  the test when it is wrong otherwise or does not come within a
 #                                  minute of recording (waits on the recording count recorded
 #                                  time: a recorder that falls behind only makes them longer)
@@ -189,11 +190,14 @@ player_listen_start() {
     setpriv --pdeathsig TERM -- jack_capture --no-stdin --disable-console --channels 2 \
         --port Velmarin:out_1 --port Velmarin:out_2 "$PLAYER_LISTENING" >>"$HARNESS_DIR/capture.log" 2>&1 &
     PLAYER_LISTENER_PID=$!
+    harness_adopt "$PLAYER_LISTENER_PID"
     player_mark
 }
 
 player_listen_stop() {
     [ -n "${PLAYER_LISTENER_PID:-}" ] || return 0
+    # A stopped recorder (SIGSTOP) would take the interrupt only once it runs again.
+    kill -CONT "$PLAYER_LISTENER_PID" 2>/dev/null || true
     kill -INT "$PLAYER_LISTENER_PID" 2>/dev/null || true
     wait "$PLAYER_LISTENER_PID" 2>/dev/null || true
     PLAYER_LISTENER_PID=""
@@ -202,7 +206,11 @@ player_listen_stop() {
 player_listener_quiet() {
     kill -0 "$PLAYER_LISTENER_PID" 2>/dev/null ||
         harness_fail "jack_capture stopped recording: $(tail -n 3 "$HARNESS_DIR/capture.log")"
-    [ -s "$PLAYER_LISTENING" ] && PLAYER_RESULT="$(player_analyse quiet "$PLAYER_LISTENING" 2>&1)"
+    PLAYER_QUIET_STATUS=3
+    [ -s "$PLAYER_LISTENING" ] || return 1
+    PLAYER_QUIET_STATUS=0
+    PLAYER_RESULT="$(player_analyse quiet "$PLAYER_LISTENING" 2>&1)" || PLAYER_QUIET_STATUS=$?
+    ((PLAYER_QUIET_STATUS == 0))
 }
 
 # Waits on the recording measure the app in recorded sound: the app has PLAYER_DEADLINE seconds of
@@ -228,14 +236,44 @@ player_wait_over() {
 
 player_mark() {
     player_wait_begin
-    until player_listener_quiet; do
-        # The analysis says what still sounds (or why the recording cannot be read).
-        player_wait_over && player_fail_seen "no silence in the recording after $PLAYER_WAITED:" \
-            "${PLAYER_RESULT:-no recording yet}; JACK's late periods: $(player_late_periods 1)"
+    # Silence now, not at the end of what a recorder that fell behind has written so far: the
+    # recording must also go on for a quarter of a second from here.
+    local from=$((PLAYER_WAIT_FRAMES + 12000))
+    while :; do
+        if (($(player_recorded_frames) < from)); then
+            PLAYER_QUIET_STATUS=3 PLAYER_RESULT="the recording has not gone on for a quarter of a second"
+        elif player_listener_quiet; then
+            break
+        fi
+        # The analysis says what still sounds, or why the recording cannot be read. A recorder
+        # that falls behind is not waited for here: the new recording below hears the app now.
+        if player_wait_over || ((SECONDS - PLAYER_WAIT_STARTED >= PLAYER_DEADLINE)); then
+            ((PLAYER_QUIET_STATUS == 3)) || player_fail_seen "no silence in the recording after" \
+                "$PLAYER_WAITED: $PLAYER_RESULT"
+            player_second_opinion
+            return
+        fi
         sleep 0.05
     done
     PLAYER_MARK="${PLAYER_RESULT#frames=}"
     PLAYER_MARK_XRUNS="$(player_xruns)"
+}
+
+# The recording that runs all along did not fall silent: a new short recording tells whether the
+# app still sounds (the test fails, saying what sounds) or the long one went wrong, the
+# recorder's doing (listening starts again on a new recording, twice at the most).
+player_second_opinion() {
+    local check="$HARNESS_DIR/second-opinion-${PLAYER_LISTENS}.wav" result status=0
+    harness_record 2 "$check"
+    result="$(player_analyse quiet "$check" 2>&1)" || status=$?
+    ((status == 0 && ${PLAYER_RELISTENS:-0} < 2)) || player_fail_seen "no silence in the recording" \
+        "after $PLAYER_WAITED: $PLAYER_RESULT; a new 2 s recording: $result; JACK's late periods:" \
+        "$(player_late_periods 1)"
+    PLAYER_RELISTENS=$((${PLAYER_RELISTENS:-0} + 1))
+    echo "FIGURES: the recording did not fall silent after $PLAYER_WAITED ($PLAYER_RESULT), a new" \
+        "one is silent: listening again on a new recording"
+    player_listen_stop
+    player_listen_start
 }
 
 # Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
@@ -281,7 +319,11 @@ player_judge() {
         status=0
         PLAYER_RESULT="$(player_analyse "$command" "$PLAYER_LISTENING" --from "$PLAYER_MARK" "$@" 2>&1)" || status=$?
         ((status == 3)) || break
-        player_wait_over && player_fail_seen "$what: after $PLAYER_WAITED, $PLAYER_RESULT"
+        if player_wait_over; then
+            # A recorder that JACK found late may have lost the sound it waits for.
+            (($(player_xruns) > PLAYER_MARK_XRUNS)) && return 2
+            player_fail_seen "$what: after $PLAYER_WAITED, $PLAYER_RESULT"
+        fi
         sleep 0.1
     done
     ((status == 0)) && return 0

@@ -28,6 +28,7 @@ player_wait "the window's move to the corner" "$PLAYER_DEADLINE" at_corner
 # The reference: a client that only copies a sine table, with real-time priority like the app's.
 setpriv --pdeathsig TERM -- jack_simple_client reference >"$HARNESS_DIR/reference.log" 2>&1 &
 reference_pid=$!
+harness_adopt "$reference_pid"
 reference_up() {
     kill -0 "$reference_pid" 2>/dev/null || harness_fail "jack_simple_client quit: $(tail -n 3 "$HARNESS_DIR/reference.log")"
     jack_lsp reference: 2>/dev/null | grep -q "^reference:"
