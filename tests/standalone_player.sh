@@ -203,9 +203,12 @@ player_listen_stop() {
     PLAYER_LISTENER_PID=""
 }
 
-player_listener_quiet() {
+player_listener_alive() {
     kill -0 "$PLAYER_LISTENER_PID" 2>/dev/null ||
         harness_fail "jack_capture stopped recording: $(tail -n 3 "$HARNESS_DIR/capture.log")"
+}
+
+player_listener_quiet() {
     PLAYER_QUIET_STATUS=3
     [ -s "$PLAYER_LISTENING" ] || return 1
     PLAYER_QUIET_STATUS=0
@@ -217,6 +220,7 @@ player_listener_quiet() {
 # it to show what is waited for. The recorder may fall behind on a busy machine (its disk thread
 # waits for the disk): that only makes the wait longer, up to PLAYER_HANG_GUARD s of the clock.
 PLAYER_HANG_GUARD=300
+PLAYER_RATE=48000     # the harness's JACK server
 PLAYER_FRAME_BYTES=8 # two 32-bit float channels
 
 player_recorded_frames() {
@@ -230,16 +234,17 @@ player_wait_begin() {
 
 player_wait_over() {
     local recorded=$(($(player_recorded_frames) - PLAYER_WAIT_FRAMES))
-    PLAYER_WAITED="$((recorded / 48000)) s of recording in $((SECONDS - PLAYER_WAIT_STARTED)) s"
-    ((recorded >= PLAYER_DEADLINE * 48000 || SECONDS - PLAYER_WAIT_STARTED >= PLAYER_HANG_GUARD))
+    PLAYER_WAITED="$((recorded / PLAYER_RATE)) s of recording in $((SECONDS - PLAYER_WAIT_STARTED)) s"
+    ((recorded >= PLAYER_DEADLINE * PLAYER_RATE || SECONDS - PLAYER_WAIT_STARTED >= PLAYER_HANG_GUARD))
 }
 
 player_mark() {
     player_wait_begin
     # Silence now, not at the end of what a recorder that fell behind has written so far: the
     # recording must also go on for a quarter of a second from here.
-    local from=$((PLAYER_WAIT_FRAMES + 12000))
+    local from=$((PLAYER_WAIT_FRAMES + PLAYER_RATE / 4))
     while :; do
+        player_listener_alive
         if (($(player_recorded_frames) < from)); then
             PLAYER_QUIET_STATUS=3 PLAYER_RESULT="the recording has not gone on for a quarter of a second"
         elif player_listener_quiet; then
