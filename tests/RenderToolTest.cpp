@@ -128,6 +128,7 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndNoOutput)
         { { "--out", outPath }, "--midi" },
         { { "--midi", midi }, "--out" },
         { { "--midi", midi, "--out", outPath, "--loud" }, "--loud" },
+        { { "--loud", "--help" }, "--loud" },
         { { "--midi", midi, "--out", outPath, "--rate" }, "--rate" },
         { { "--midi", midi, "--out", outPath, "--rate", "fast" }, "--rate" },
         { { "--midi", midi, "--out", outPath, "--block", "0" }, "--block" },
@@ -149,6 +150,26 @@ TEST_F (RenderTool, BadInputFailsWithOneLineAndNoOutput)
         EXPECT_TRUE (result.output.startsWith ("velmarin-render: ")) << result.output;
         EXPECT_TRUE (result.output.upToFirstOccurrenceOf ("\n", false, false).contains (c.mentions)) << result.output;
         EXPECT_FALSE (out.exists()) << joined;
+    }
+}
+
+TEST_F (RenderTool, HelpPrintsTheUsageAndRendersNothing)
+{
+    const auto out = folder.getChildFile ("never.wav");
+    const juce::StringArray asks[] = {
+        { "--help" },
+        { "-h" },
+        { "--midi", midiFile.getFullPathName(), "--out", out.getFullPathName(), "--help" },
+    };
+    for (const auto& args : asks)
+    {
+        const auto result = runRenderTool (args);
+        EXPECT_EQ (result.exitCode, 0) << args.joinIntoString (" ") << "\n" << result.output;
+        EXPECT_TRUE (result.output.startsWith ("usage: velmarin-render --midi IN.mid --out OUT.wav")) << result.output;
+        for (const auto* option : { "--rate", "--block", "--seconds", "--set", "--state", "--save-state" })
+            EXPECT_TRUE (result.output.contains (juce::String ("\n  ") + option + " ")) << option << "\n"
+                                                                                        << result.output;
+        EXPECT_FALSE (out.exists()) << args.joinIntoString (" ");
     }
 }
 

@@ -157,5 +157,10 @@ int main (int argc, char* argv[])
         std::cerr << "velmarin-render: " << error << "\n" << renderUsage << std::endl;
         return badInput;
     }
+    if (options->helpAsked)
+    {
+        std::cout << renderUsage << "\n" << renderHelp << std::endl;
+        return 0;
+    }
     return run (*options);
 }

@@ -4,6 +4,19 @@ const char* const renderUsage =
     "usage: velmarin-render --midi IN.mid --out OUT.wav [--rate HZ] [--block N] [--seconds S] "
     "[--set ID=VALUE]... [--state FILE] [--save-state FILE]";
 
+const char* const renderHelp =
+    "Plays a Standard MIDI File through the engine and writes a 32-bit float stereo WAV.\n"
+    "  --midi IN.mid        the MIDI file (format 0, 1 or 2, bare or in a RIFF RMID wrapper)\n"
+    "  --out OUT.wav        the WAV file to write\n"
+    "  --rate HZ            sample rate, 1000 to 768000 (48000)\n"
+    "  --block N            block size in samples, 1 to 65536 (512)\n"
+    "  --seconds S          length, 0 to 3600 (the last channel message plus 3 s)\n"
+    "  --set ID=VALUE       a parameter in its own units, before rendering (repeatable)\n"
+    "  --state FILE         a saved state to load first\n"
+    "  --save-state FILE    writes the state after rendering\n"
+    "  --help, -h           this text\n"
+    "Bad arguments or files: a one-line error, exit status 2 and no output file.";
+
 namespace
 {
 bool parseNumber (const juce::String& text, double& result)
@@ -31,6 +44,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& args, 
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& flag = args[i];
+        if (flag == "--help" || flag == "-h")
+        {
+            options.helpAsked = true;
+            return options;
+        }
         const bool known = flag == "--midi" || flag == "--out" || flag == "--rate" || flag == "--block" ||
                            flag == "--seconds" || flag == "--set" || flag == "--state" || flag == "--save-state";
         if (! known)
