@@ -52,12 +52,13 @@ finish_build() {
     fi
 }
 
-# The standalone app's tests run in the first pass only.
+# The standalone app's tests, and the test of the rule they judge recordings by, run in the first
+# pass only: they test the app and scripts, not the instrumented code.
 stage "tests under AddressSanitizer and UndefinedBehaviorSanitizer (a finding fails its test)"
 finish_build "$asan_build" "$asan"
-(cd "$asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^StandaloneApp')
+(cd "$asan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^(StandaloneApp|AppTestRule)\.')
 
 stage "tests under ThreadSanitizer (a reported race fails its test)"
 finish_build "$tsan_build" "$tsan"
-(cd "$tsan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^StandaloneApp')
+(cd "$tsan" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^(StandaloneApp|AppTestRule)\.')
 stage "all passes done"

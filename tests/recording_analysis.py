@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Measures what a recording of the running app holds, for the end-to-end tests. Each command
-prints its figures as NAME=VALUE lines (for a shell's eval) and exits 1, with a line on stderr,
-when the recording does not show what is asked; 2 on bad input; 3 when the recording does not
-hold it yet (a recording still being written: ask again once more of it is there).
+"""Measures what a recording of the running app holds, for the end-to-end tests, and judges it.
+Each command prints its figures as NAME=VALUE lines (for a shell's eval) and exits 1, with a line
+on stderr saying what was heard, when the recording does not show what is asked; 2 on bad input;
+3 when the recording does not hold it yet (a recording still being written: ask again once more
+of it is there); 4 when it holds a NaN or an infinite sample (the app's output, never the
+machine's doing).
 
   COMMAND FILE.wav [--from FRAME] ARGS...
       --from FRAME: only the recording from that frame on (where the test's action began)
@@ -14,16 +16,30 @@ hold it yet (a recording still being written: ask again once more of it is there
   notes FILE.wav NOTE...   the sounding part (complete: silence after it) holds these MIDI notes
                            (A = 440 Hz at note 69) and no other: each note's pitch within CENTS
                            (cents_N=), every strong partial belonging to one of them
-  level FILE.wav           level_db: the steady level of the sounding part (dBFS, RMS of both
-                           channels), onset_s: where it starts
-  tail FILE.wav            tail_db: the level from 50 to 150 ms after the note ends (its last
+  level FILE.wav [EXPECTED_DB WITHIN_DB]
+                           level_db: the steady level of the sounding part (dBFS, RMS of both
+                           channels), onset_s: where it starts; wrong when it is further than
+                           WITHIN_DB from EXPECTED_DB
+  tail FILE.wav (at-most | at-least) DB
+                           tail_db: the level from 50 to 150 ms after the note ends (its last
                            10 ms block near the steady level), relative to the steady level
                            (-200 for silence); the key's 10 ms release is over by then, a
-                           reverb's tail is not
-  fall FILE.wav PERIOD     fall_ms: time from the last block at the steady level to silence
-                           (60 dB below it); silent_ms: how long that silence lasts, once the
-                           recording holds 1.1 s of it or the sound came back; blocks of
-                           PERIOD frames, counted from a multiple of PERIOD
+                           reverb's tail is not; wrong when it is above (at-most) or not above
+                           (at-least) DB
+  fall FILE.wav PERIOD MAX_MS
+                           a held sound that falls silent at once and stays silent: fall_ms,
+                           the time from its last block at the steady level to silence (60 dB
+                           below it); silent_ms, how long that silence lasts, once the recording
+                           holds 1.1 s of it or the sound came back; blocks of PERIOD frames
+                           (JACK's), counted from a multiple of PERIOD. Wrong when the fall takes
+                           over MAX_MS, when the sound comes back within a second, or when the
+                           held sound has a gap: a silence of at most GAP_MS that ends with the
+                           sound going on where it stopped (no louder), as a block lost or
+                           repeated on its way out of the app leaves it, and unlike a fade into
+                           a lasting silence or a note that starts again. seen= says which:
+                           "fade" (into a lasting silence), "gap" or "sound back".
+                           gaps= and repeated_blocks= (sounding blocks equal to the one before
+                           them, sample for sample) are figures.
 
 The organ's samples are built from drawbar partials that are all whole multiples of the 16'
 sub-octave, half the key's frequency; each wheel also carries a little of its third harmonic.
@@ -43,12 +59,15 @@ STRONG_DB = -20.0  # partials this close to the strongest must belong to an expe
 # JACK's dummy backend drops a period every second or so.
 WINDOW_S, HOP_S = 0.5, 0.1
 SILENCE_DB = -60.0
+# The longest silence that can be a gap in a held sound rather than its end: a few of JACK's
+# periods lost or repeated at once. The panic's silence must last a second.
+GAP_MS = 50.0
+LASTING_MS = 1000.0
+
+WRONG, BAD_INPUT, NOT_YET, NOT_FINITE = 1, 2, 3, 4
 
 
-NOT_YET = 3
-
-
-def fail(message, status=1):
+def fail(message, status=WRONG):
     print(f"recording_analysis: {message}", file=sys.stderr)
     sys.exit(status)
 
@@ -57,7 +76,7 @@ def read_wav(path):
     with open(path, "rb") as file:
         data = file.read()
     if len(data) < 12 or data[0:4] != b"RIFF" or data[8:12] != b"WAVE":
-        fail(f"{path} is not a RIFF WAVE file", 2)
+        fail(f"{path} is not a RIFF WAVE file", BAD_INPUT)
     chunks, position = {}, 12
     while position + 8 <= len(data):
         name, size = struct.unpack_from("<4sI", data, position)
@@ -71,17 +90,17 @@ def read_wav(path):
     fmt = chunks.get(b"fmt ")
     body = chunks.get(b"data")
     if fmt is None or body is None:
-        fail(f"{path} has no fmt or data chunk", 2)
+        fail(f"{path} has no fmt or data chunk", BAD_INPUT)
     tag, channels, rate = struct.unpack_from("<HHI", fmt, 0)
     bits = struct.unpack_from("<H", fmt, 14)[0]
     if tag == 0xFFFE and len(fmt) >= 26:
         tag = struct.unpack_from("<H", fmt, 24)[0]
     if tag != 3 or bits != 32 or channels == 0:
-        fail(f"{path} is not 32-bit float", 2)
+        fail(f"{path} is not 32-bit float", BAD_INPUT)
     usable = len(body) - len(body) % (4 * channels)
     samples = np.frombuffer(body[:usable], dtype="<f4").astype(np.float64).reshape(-1, channels)
     if not np.all(np.isfinite(samples)):
-        fail(f"{path} holds NaN or infinite samples")
+        fail(f"{path} holds NaN or infinite samples", NOT_FINITE)
     return samples, rate
 
 
@@ -262,14 +281,16 @@ def command_sounding(samples, rate, seconds):
     print(f"onset_s={start / rate:.3f}")
 
 
-def command_level(samples, rate):
+def command_level(samples, rate, expected=None, within=None):
     start, _, _, _ = sounding_part(samples, rate)
     segment = steady_segment(samples, rate)
     level = 10.0 * np.log10((segment**2).mean() + 1e-20)
     print(f"level_db={level:.2f}\nonset_s={start / rate:.3f}")
+    if expected is not None and abs(level - expected) > within:
+        fail(f"the steady level is {level:.2f} dBFS, not {expected:.2f} +- {within:g} dB")
 
 
-def command_tail(samples, rate):
+def command_tail(samples, rate, bound, limit):
     start, _, levels, block = sounding_part(samples, rate)
     segment = steady_segment(samples, rate, 0.5)
     steady = 10.0 * np.log10((segment**2).mean() + 1e-20)
@@ -282,44 +303,90 @@ def command_tail(samples, rate):
         fail("the recording ends before the tail could be measured", NOT_YET)
     tail = samples[first:last]
     power = (tail**2).mean()
-    relative = 10.0 * np.log10(power) - steady if power > 0 else -200.0
-    print(f"tail_db={max(relative, -200.0):.2f}\nsteady_db={steady:.2f}")
+    relative = max(10.0 * np.log10(power) - steady if power > 0 else -200.0, -200.0)
+    print(f"tail_db={relative:.2f}\nsteady_db={steady:.2f}")
+    if bound == "at-most" and relative > limit:
+        fail(f"the tail after the note is {relative:.2f} dB, above {limit:g} dB")
+    if bound == "at-least" and not relative > limit:
+        fail(f"the tail after the note is {relative:.2f} dB, not above {limit:g} dB")
 
 
-def command_fall(samples, rate, period):
+def quiet_runs(quiet, start):
+    """(first, length) of each run of quiet blocks from start on; the last may reach the end."""
+    runs, index = [], start
+    while True:
+        after = np.nonzero(quiet[index:])[0]
+        if len(after) == 0:
+            return runs
+        first = index + int(after[0])
+        loud = np.nonzero(~quiet[first:])[0]
+        length = int(loud[0]) if len(loud) else len(quiet) - first
+        runs.append((first, length))
+        index = first + length
+        if index >= len(quiet):
+            return runs
+
+
+def command_fall(samples, rate, period, max_ms):
     levels = block_levels(samples, period)
     sounding_part(samples, rate, complete=False)
+    block_ms = period * 1000.0 / rate
     steady = float(np.median(levels[levels > levels.max() - 20.0]))
     quiet = levels < steady + SILENCE_DB
-    # The silence: the first quiet block after the sound reached its steady level (within 1 dB).
     first_steady = int(np.nonzero(levels > steady - 1.0)[0][0])
-    quiet_after = np.nonzero(quiet[first_steady:])[0]
-    if len(quiet_after) == 0:
+    # Walk the silences after the sound reached its steady level: a short one after which the
+    # sound goes on where it stopped, no louder, is a gap in the held sound; the first other one
+    # is the fall's silence.
+    gaps, silent_from, silent_blocks, back = [], None, 0, False
+    for first, length in quiet_runs(quiet, first_steady):
+        ends = first + length < len(levels)
+        if ends and length * block_ms <= GAP_MS and levels[first + length] <= levels[first - 1] + 3.0:
+            gaps.append((first, length))
+            continue
+        silent_from, silent_blocks, back = first, length, ends
+        break
+    if silent_from is None:
         fail("the sound has not fallen silent", NOT_YET)
-    silent_from = first_steady + int(quiet_after[0])
+    silent_ms = silent_blocks * block_ms
+    if not back and silent_ms < LASTING_MS + 100.0:
+        fail(f"silent for {silent_ms:.0f} ms so far", NOT_YET)
     # The last block still at the steady level before that silence.
     steady_blocks = np.nonzero(levels[:silent_from] > steady - 1.0)[0]
     fall_start = steady_blocks[-1] + 1
-    fall_ms = (silent_from - fall_start) * period * 1000.0 / rate
-    # How long it stays silent: to the next block that is not, or to the recording's end.
-    loud_again = np.nonzero(~quiet[silent_from:])[0]
-    silent_blocks = int(loud_again[0]) if len(loud_again) else len(levels) - silent_from
-    silent_ms = silent_blocks * period * 1000.0 / rate
-    if not len(loud_again) and silent_ms < 1100.0:
-        fail(f"silent for {silent_ms:.0f} ms so far", NOT_YET)
-    print(f"fall_ms={fall_ms:.2f}\nsilent_ms={silent_ms:.1f}\nsteady_db={steady:.2f}")
+    fall_ms = (silent_from - fall_start) * block_ms
+    count = len(levels)
+    blocks = samples[: count * period].reshape(count, period, -1)
+    repeated = int(np.sum(np.all(blocks[1:] == blocks[:-1], axis=(1, 2)) & ~quiet[1:]))
+    seen = "gap" if gaps else "sound back" if back else "fade"
+    print(
+        f"fall_ms={fall_ms:.2f}\nsilent_ms={silent_ms:.1f}\nsteady_db={steady:.2f}\n"
+        f"gaps={len(gaps)}\nrepeated_blocks={repeated}\nseen=\"{seen}\""
+    )
+    problems = []
+    if gaps:
+        described = ", ".join(f"{length * block_ms:.1f} ms at {first * period / rate:.3f} s" for first, length in gaps)
+        problems.append(
+            f"a gap in the held sound (silent for {described}, then on at its level): a block lost or "
+            "repeated on its way, or the app's own dropout"
+        )
+    if back:
+        problems.append(f"the sound came back after {silent_ms:.1f} ms of silence")
+    if fall_ms > max_ms:
+        problems.append(f"it took {fall_ms:.2f} ms to fall silent, more than {max_ms:g} ms")
+    if problems:
+        fail("; ".join(problems))
 
 
 def main():
     if len(sys.argv) < 3:
-        fail(__doc__, 2)
+        fail(__doc__, BAD_INPUT)
     command, path, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
     try:
         start = 0
         if rest[:1] == ["--from"] and len(rest) >= 2:
             start, rest = int(rest[1]), rest[2:]
         samples, rate = read_wav(path)
-        if command == "fall" and len(rest) == 1:
+        if command == "fall" and len(rest) == 2:
             # Blocks on JACK's periods: the recording starts on one.
             start -= start % int(rest[0])
         samples = samples[start:]
@@ -331,16 +398,16 @@ def main():
             command_sounding(samples, rate, float(rest[0]))
         elif command == "notes" and rest:
             command_notes(samples, rate, [int(n) for n in rest])
-        elif command == "level" and not rest:
-            command_level(samples, rate)
-        elif command == "tail" and not rest:
-            command_tail(samples, rate)
-        elif command == "fall" and len(rest) == 1:
-            command_fall(samples, rate, int(rest[0]))
+        elif command == "level" and len(rest) in (0, 2):
+            command_level(samples, rate, *(float(value) for value in rest))
+        elif command == "tail" and len(rest) == 2 and rest[0] in ("at-most", "at-least"):
+            command_tail(samples, rate, rest[0], float(rest[1]))
+        elif command == "fall" and len(rest) == 2:
+            command_fall(samples, rate, int(rest[0]), float(rest[1]))
         else:
-            fail(__doc__, 2)
+            fail(__doc__, BAD_INPUT)
     except ValueError as error:
-        fail(str(error), 2)
+        fail(str(error), BAD_INPUT)
 
 
 if __name__ == "__main__":

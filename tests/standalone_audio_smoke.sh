@@ -2,11 +2,14 @@
 # Starts the standalone instrument with a JACK server running, as a player would, and expects it
 # to play through it: its JACK client active with no input and two outputs, connected to the
 # system playback ports, sending finite silence while nothing is played, and quitting cleanly from
-# its window's close button with the device open. Skips (status 77) where jackd or Xvfb cannot run.
+# its window's close button with the device open. The recording is judged by the player's rule
+# (player_try): wrong after JACK found the app or the recorder late, it is made again. Skips
+# (status 77) where jackd or Xvfb cannot run.
 # Usage: standalone_audio_smoke.sh PATH_TO_APP
 # shellcheck disable=SC2154 # rate, channels, frames and peak_N come from the recording's stats
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/standalone_harness.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/standalone_player.sh"
 
 harness_start "$1"
 
@@ -21,19 +24,26 @@ for channel in 1 2; do
         harness_fail "Velmarin:out_$channel is connected to '$connected', not system:playback_$channel"
 done
 
-harness_record 2 "$HARNESS_DIR/idle.wav"
-stats="$(harness_wav_stats "$HARNESS_DIR/idle.wav")" || harness_fail "the recording is not finite: $stats"
-eval "$stats"
-echo "recorded: $(echo "$stats" | tr '\n' ' ')"
-if [ "$rate" != 48000 ] || [ "$channels" != 2 ]; then
-    harness_fail "recording has $channels channels at $rate Hz"
-fi
-# Two seconds at 48 kHz, give or take one JACK period.
-((frames >= 96000 - 512 && frames <= 96000 + 512)) || harness_fail "recording has $frames frames, not 96000"
-# Nothing is played, so nothing may come out.
-if [ "$peak_1" != 0 ] || [ "$peak_2" != 0 ]; then
-    harness_fail "the idle instrument is not silent: peaks $peak_1, $peak_2"
-fi
+# Two seconds of the idle app: finite, 48 kHz, two channels, 96000 frames give or take one JACK
+# period, and silent, as nothing is played.
+idle_recording() {
+    harness_record 2 "$HARNESS_DIR/idle.wav"
+    stats="$(harness_wav_stats "$HARNESS_DIR/idle.wav")" || player_fail_seen "the recording is not finite: $stats"
+    eval "$stats"
+    PLAYER_RESULT="recorded: $(echo "$stats" | tr '\n' ' ')"
+    if [ "$rate" != 48000 ] || [ "$channels" != 2 ]; then
+        PLAYER_RESULT="$PLAYER_RESULT: $channels channels at $rate Hz"
+    elif ((frames < 96000 - 512 || frames > 96000 + 512)); then
+        PLAYER_RESULT="$PLAYER_RESULT: $frames frames, not 96000"
+    elif [ "$peak_1" != 0 ] || [ "$peak_2" != 0 ]; then
+        PLAYER_RESULT="$PLAYER_RESULT: the idle instrument is not silent"
+    else
+        return 0
+    fi
+    return 1
+}
+player_try "two seconds of the idle app" idle_recording
+echo "$PLAYER_RESULT"
 
 status=0
 harness_close_window || status=$?

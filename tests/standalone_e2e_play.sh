@@ -8,11 +8,12 @@
 # "Split learn" moves the split to the next key; switching the reverb on turns its title plate
 # red and leaves a tail after the note; the editor scales with its window. Every check waits for
 # what it checks: the recording runs all along and each note is looked for from the moment its
-# key went down; a note JACK spoilt with a late period (the machine's doing) is played again.
-# Prints the figures a player feels: start-up time, CPU share idle and playing ten notes, JACK's
-# late periods.
+# key went down. Every verdict on the recording goes by the player's rule (player_try): wrong
+# after JACK found the app or the recorder late, the action is played again; wrong otherwise,
+# the test fails at once. Prints the figures a player feels: start-up time, CPU share idle and
+# playing ten notes, JACK's late periods, the actions played again.
 # Usage: standalone_e2e_play.sh PATH_TO_APP SNAPSHOT_FOLDER
-# shellcheck disable=SC2154 # level_db, tail_db, fall_ms and silent_ms come from eval
+# shellcheck disable=SC2154 # level_db, tail_db, fall_ms, silent_ms and seen come from eval
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/standalone_harness.sh"
@@ -26,9 +27,13 @@ window_shown_ms=$((($(date +%s%N) - HARNESS_APP_STARTED) / 1000000))
 player_window
 player_listen_start
 
-# The steady level of the note played last.
-level_of() {
-    player_judge "$1" level || harness_fail "$1: $PLAYER_RESULT"
+# An attempt: KEY sounds NOTE, at a steady level ($level), EXPECTED_DB +- WITHIN_DB when given.
+attempt_note_level() {
+    local key="$1" note="$2"
+    shift 2
+    player_sound_key "$key"
+    player_judge notes "$note" || return 1
+    player_judge level "$@" || return 1
     eval "$PLAYER_RESULT"
     level="$level_db"
 }
@@ -48,10 +53,11 @@ player_screenshot "$snapshots/app-organ.png" $ORGAN_PAGE_SHOWN
 player_play_expecting "a key above the split plays the melody" 69 69
 player_play_expecting "a key below the split plays the chord, a major triad and its octave" 60 60 64 67 72
 
-# The computer keyboard, from octave 6: "a" is note 72, above the split.
-player_play_expecting "the computer key a" a 72
-level_of "the computer key a"
+# The computer keyboard, from octave 6: "a" is note 72, above the split; its level is the
+# reference for "Main volume".
+player_try "the computer key a" attempt_note_level a 72
 reference_level="$level"
+echo "the computer key a: note 72 at $reference_level dBFS"
 
 player_click transpose_plus
 focus_keyboard
@@ -59,55 +65,45 @@ player_play_expecting "\"+\" on \"Transpose semitone\" raises the next note" a 7
 player_click transpose_minus
 
 # "Main volume": a drag from the middle of the fader to its left quarter; the level follows
-# 40 dB over the fader's travel (checked against the value the app saves, at the end).
+# 40 dB over the fader's travel, from the value the app saves right after the drag.
 player_drag 600 80 560 80
+after_drag="$HARNESS_DIR/after-drag.state"
+player_save_state "$after_drag"
+volume="$(player_state_value "$after_drag" MAIN_mainout)" || harness_fail "no MAIN_mainout in $after_drag"
+awk -v v="$volume" 'BEGIN { exit !(v < 0.6) }' || harness_fail "the drag left Main volume at $volume"
+expected_level="$(awk -v r="$reference_level" -v v="$volume" 'BEGIN { printf "%.2f", r + 40 * (v - 0.7) }')"
 focus_keyboard
-player_play_expecting "after the volume drag" a 72
-level_of "after the volume drag"
-quieter_level="$level"
+player_try "after the volume drag to $volume, the level of note 72" attempt_note_level a 72 "$expected_level" 0.5
+echo "Main volume dragged from 0.7 to $volume: note 72 at $level dBFS, $(awk -v a="$reference_level" \
+    -v b="$level" 'BEGIN { printf "%.2f", b - a }') dB from the reference ($expected_level +- 0.5 expected)"
 
 # "Midi Panic" while a chord holds. With "Split" off, channel 1 goes by the MIDI channels: set
-# the chord section's channel to 1 too, so that "a" sounds the melody note and its chord.
-player_click split
-player_click chords_minus # 2 to 1
-focus_keyboard
-for _ in 1 2 3 4 5; do
-    player_mark
+# the chord section's channel to 1 too, so that "a" sounds the melody note and its chord. The
+# chord holds a second in the recording before the click; its fast release, from the block after
+# the click, takes 30 ms, plus the block that was running, and the silence lasts.
+panic_ms="$(awk -v p="$period" -v r="$rate" 'BEGIN { printf "%.2f", 30 + 1000 * p / r }')"
+attempt_panic() {
+    local status=0
     xdotool keydown a
-    # The chord holds a second in the recording before the click.
-    if ! player_judge "the held chord" sounding 1; then
-        xdotool keyup a
-        echo "the held chord: JACK logged a late period and it did not come ($PLAYER_RESULT): again"
-        continue
+    if player_judge sounding 1; then
+        player_click midi_panic
+        player_judge fall "$period" "$panic_ms" || status=1
+    else
+        status=1
     fi
-    player_click midi_panic
-    status=0
-    player_judge "Midi Panic" fall "$period" || status=$?
     # The keyboard lost the focus to the button with "a" down: it lets go of the note only when
     # it sees the key go up while it has the focus again.
     focus_keyboard
     xdotool keyup a
-    if ((status == 2)); then
-        echo "Midi Panic: JACK logged a late period and the fall did not show ($PLAYER_RESULT): again"
-        continue
-    fi
-    eval "$PLAYER_RESULT"
-    echo "Midi Panic: the held chord fell silent in $fall_ms ms and stayed silent for $silent_ms ms"
-    # A late period while it falls may repeat a block of the chord: the machine's, not the app's.
-    awk -v f="$fall_ms" -v p="$period" -v r="$rate" 'BEGIN { exit !(f <= 30 + 1000 * p / r) }' ||
-        (($(player_xruns) == PLAYER_MARK_XRUNS)) || {
-        echo "Midi Panic: JACK logged a late period during the fall: again"
-        continue
-    }
-    panic_judged=1
-    break
-done
-[ -n "${panic_judged:-}" ] || harness_fail "Midi Panic: five attempts, each spoilt by JACK's late periods"
-# The fast release, from the block after the click: 30 ms, plus the block that was running.
-awk -v f="$fall_ms" -v p="$period" -v r="$rate" 'BEGIN { exit !(f <= 30 + 1000 * p / r) }' ||
-    harness_fail "Midi Panic took $fall_ms ms to silence the chord"
-awk -v s="$silent_ms" 'BEGIN { exit !(s >= 1000) }' ||
-    harness_fail "after Midi Panic the held key sounded again within $silent_ms ms"
+    return "$status"
+}
+player_click split
+player_click chords_minus # 2 to 1
+focus_keyboard
+player_try "Midi Panic on the held chord" attempt_panic
+eval "$PLAYER_RESULT"
+echo "Midi Panic: the held chord fell silent in $fall_ms ms (at most $panic_ms) and stayed silent" \
+    "for $silent_ms ms ($seen; repeated blocks $repeated_blocks)"
 player_click chords_plus # back to 2
 player_click split
 
@@ -140,25 +136,12 @@ sleep 10
 playing_cpu="$(cpu_share "$start" "$(player_cpu_ticks)" 10)" playing_audio="$(audio_share "$audio")"
 xdotool keyup a w s e d f t g y h
 
-# The "Effect" page, the reverb off: no tail after the note. Then on: a red title plate and a tail.
-# A tail is measured again when JACK logged a late period during its note and it is not what the
-# reverb's state makes it (a repeated block of the note would sound like a tail).
-tail_of() {
-    local what="$1" attempt status
-    for attempt in 1 2 3 4 5; do
-        player_play a
-        status=0
-        player_judge "$what" tail || status=$?
-        ((status == 0 || status == 2)) || harness_fail "$what: $PLAYER_RESULT"
-        if ((status == 2)); then
-            echo "$what: JACK logged a late period and the note did not come ($PLAYER_RESULT): again"
-            continue
-        fi
-        eval "$PLAYER_RESULT"
-        (($(player_xruns) == PLAYER_MARK_XRUNS)) || awk -v t="$tail_db" -v w="$2" \
-            'BEGIN { exit !(w == "dry" ? t < -80 : t > -60) }' && return 0
-        echo "$what: JACK logged a late period during the note (tail $tail_db dB): again"
-    done
+# The "Effect" page, the reverb off: no tail after the note. Then on: a red title plate and a
+# tail, 30 dB over the dry one at least.
+attempt_tail() {
+    player_sound_key a
+    player_judge tail "$@" || return 1
+    eval "$PLAYER_RESULT"
 }
 player_click tab_effect
 # shellcheck disable=SC2086 # pairs of coordinates and colours
@@ -166,7 +149,7 @@ player_screenshot "$snapshots/app-effect.png" $EFFECT_PAGE_SHOWN
 focus_keyboard
 # shellcheck disable=SC2034 # for the player's functions
 PLAYER_HOLD=1
-tail_of "the note with the reverb off" dry
+player_try "the note with the reverb off leaves no tail" attempt_tail at-most -80
 dry_tail="$tail_db"
 player_click reverb_switch
 # The title plate's points, red.
@@ -174,11 +157,10 @@ player_click reverb_switch
 player_screenshot "$snapshots/app-effect-reverb.png" $(printf '%s %s eb1e1e ' $PLAYER_REVERB_PLATE_POINTS)
 echo "the reverb's title plate is red"
 focus_keyboard
-tail_of "the note with the reverb on" wet
+wet_floor="$(awk -v d="$dry_tail" 'BEGIN { w = d + 30; printf "%.2f", (w > -60 ? w : -60) }')"
+player_try "the note with the reverb on leaves a tail" attempt_tail at-least "$wet_floor"
 wet_tail="$tail_db"
 echo "tail 50 to 150 ms after the note: $dry_tail dB with the reverb off, $wet_tail dB on"
-awk -v d="$dry_tail" -v w="$wet_tail" 'BEGIN { exit !(d < -80 && w > -60 && w > d + 30) }' ||
-    harness_fail "the reverb leaves no tail: $dry_tail dB off, $wet_tail dB on"
 
 # A bigger window: the canvas scales by 1.5; the keys are where the scaled canvas puts them.
 player_click tab_organ
@@ -207,18 +189,14 @@ harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly (status $status)"
 
 # The state the app saved on quitting holds what the player did.
-for expected in split_note=60 Transpose=0 low_channel=2 split_active=1 REVERB_reverbon=1; do
+for expected in split_note=60 Transpose=0 low_channel=2 split_active=1 REVERB_reverbon=1 MAIN_mainout="$volume"; do
     value="$(player_settings_value "${expected%=*}")" || harness_fail "no ${expected%=*} in the saved state"
     awk -v v="$value" -v e="${expected#*=}" 'BEGIN { exit !(v + 0 == e + 0) }' ||
         harness_fail "the saved state has ${expected%=*}=$value, not ${expected#*=}"
 done
-volume="$(player_settings_value MAIN_mainout)"
-change="$(awk -v a="$reference_level" -v b="$quieter_level" 'BEGIN { printf "%.2f", b - a }')"
-echo "Main volume dragged from 0.7 to $volume: the level changed by $change dB"
-awk -v v="$volume" -v c="$change" 'BEGIN { e = 40 * (v - 0.7); exit !(v < 0.6 && c > e - 0.5 && c < e + 0.5) }' ||
-    harness_fail "Main volume $volume should change the level by $(awk -v v="$volume" 'BEGIN { print 40 * (v - 0.7) }') dB, not $change dB"
 
 echo "FIGURES: window shown ${window_shown_ms} ms after start (with its JACK ports up)"
 echo "FIGURES: CPU share of one core at 48 kHz / $period: idle with the editor open ${idle_cpu} % (audio thread ${idle_audio} %), holding ten notes ${playing_cpu} % (audio thread ${playing_audio} %)"
 echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $late_periods"
+player_again_figure
 echo "the instrument played as a player plays it"

@@ -50,20 +50,9 @@ expect_state() {
     done
 }
 
-# The file is written whole: a state block that reads back.
-state_written() {
-    [ -s "$1" ] && player_state_xml <"$1" >/dev/null 2>&1
-}
-
-save_state() {
-    player_menu_dialog "Save current state..." "Save current state"
-    player_file_dialog "Save current state" "$1"
-    player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" state_written "$1"
-}
-
 # The defaults, saved through the menu.
 defaults="$HARNESS_DIR/defaults.state"
-save_state "$defaults"
+player_save_state "$defaults"
 expect_state "$defaults" Transpose=0 split_note=65 REVERB_reverbon=0 MAIN_mainout=0.7
 
 # A change: two semitones up, the reverb on.
@@ -74,7 +63,7 @@ player_click reverb_switch
 player_click tab_organ
 expect_plays "two semitones up" 2
 changed="$HARNESS_DIR/changed.state"
-save_state "$changed"
+player_save_state "$changed"
 expect_state "$changed" Transpose=2 REVERB_reverbon=1
 
 # Loading the defaults brings every parameter back.
@@ -83,7 +72,7 @@ player_file_dialog "Load a saved state" "$defaults"
 asked="$(date +%s%N)"
 expect_plays "after loading the saved defaults" 0
 reloaded="$HARNESS_DIR/reloaded.state"
-save_state "$reloaded"
+player_save_state "$reloaded"
 diff <(player_state_xml <"$defaults") <(player_state_xml <"$reloaded") >/dev/null ||
     harness_fail "the state after loading differs from the one saved: $(player_state_xml <"$reloaded")"
 echo "\"Load a saved state...\" brought back every parameter"
@@ -111,4 +100,5 @@ harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly after the reset (status $status)"
 [ "$(player_settings_value Transpose)" = 0 ] || harness_fail "after the reset the settings file kept Transpose=$(player_settings_value Transpose)"
 echo "FIGURES: JACK's late periods during the run (jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods 1)"
+player_again_figure
 echo "the app saved, loaded, remembered and reset its state as the player asked"

@@ -14,25 +14,42 @@
 #   player_key KEY SECONDS         holds a computer key down for that long (focused keyboard)
 #   player_listen_start, player_listen_stop
 #                                  records the app's outputs from now on, into
-#                                  $PLAYER_LISTENING (one recording for the app's whole run)
+#                                  $PLAYER_LISTENING (one recording for the app's whole run; the
+#                                  recorder's console, with the data it lost, beside it as .log)
 #   player_mark                    waits until that recording is silent, then marks its end: the
-#                                  next note is looked for from there ($PLAYER_MARK, in frames);
-#                                  fails with what still sounds after a minute of recording
-#   player_play KEY                plays a key (note number: on-screen; letter: computer key)
-#                                  for $PLAYER_HOLD s, from a new mark
+#                                  next note is looked for from there ($PLAYER_MARK, in frames),
+#                                  and the machine's doings are counted from there
+#                                  (player_machine_mark); fails with what still sounds after a
+#                                  minute of recording
+#   player_try DESC ATTEMPT [ARGS...]
+#                                  the one rule for every verdict drawn from a recording: marks
+#                                  (player_mark; a test that records afresh for each attempt,
+#                                  without a recording that runs all along, marks only the
+#                                  machine's doings), then runs ATTEMPT ARGS, the action and its
+#                                  verdict: 0 right, 1 wrong with what was heard in
+#                                  $PLAYER_RESULT. Wrong after JACK logged a late period of
+#                                  Velmarin or of a recorder between the mark and the verdict, or
+#                                  after a recorder reported data it lost: the machine may have
+#                                  spoilt the recording, and the action is played again (five
+#                                  attempts at most, then the test fails naming the late periods
+#                                  of each). Wrong with none of that: the test fails at once,
+#                                  saying what was heard
+#   player_judge COMMAND ARGS...   waits until the recording since the mark holds what
+#                                  tests/recording_analysis.py COMMAND judges, then returns its
+#                                  verdict for player_try: 0 right, with the figures in
+#                                  $PLAYER_RESULT; 1 wrong, or not there after a minute of
+#                                  recording (waits on the recording count recorded time: a
+#                                  recorder that falls behind only makes them longer), with what
+#                                  was heard in $PLAYER_RESULT. Fails the test at once on a NaN
+#                                  in the recording (the app's) or a call the analysis refuses
+#   player_sound_key KEY           plays a key (note number: on-screen; letter: computer key)
+#                                  for $PLAYER_HOLD s
+#   player_attempt_notes KEY NOTE...
+#                                  an attempt for player_try: plays KEY, expects those notes and
+#                                  no other in the recording
 #   player_play_expecting DESC KEY NOTE...
-#                                  plays it and expects those notes, and no other, in the
-#                                  recording (again when JACK spoilt it: see player_judge)
-#   player_judge DESC COMMAND ARGS...
-#                                  waits until the recording since the mark holds what
-#                                  tests/recording_analysis.py COMMAND looks at, then judges
-#                                  it: 0 with the figures in $PLAYER_RESULT; 2 when it is wrong
-#                                  or does not come but JACK logged a late period since the mark
-#                                  (the machine may have spoilt the recording: the caller plays
-#                                  it again); fails
-#                                  the test when it is wrong otherwise or does not come within a
-#                                  minute of recording (waits on the recording count recorded
-#                                  time: a recorder that falls behind only makes them longer)
+#                                  player_try DESC player_attempt_notes KEY NOTE...
+#   player_again_figure            the actions played again so far, as a FIGURES line
 #   player_wait DESC SECONDS COMMAND...
 #                                  runs COMMAND until it succeeds; fails after SECONDS
 #   player_screenshot FILE [X Y RRGGBB]...
@@ -41,11 +58,16 @@
 #   player_menu ITEM               opens the window's Options menu and picks ITEM (its caption)
 #   player_menu_dialog ITEM TITLE  picks ITEM until its dialog TITLE shows
 #   player_file_dialog TITLE PATH  fills the wrapper's file dialog TITLE with PATH and confirms
+#   player_save_state PATH         "Save current state..." to PATH, until the file reads back
 #   player_pixel FILE X Y          colour (rrggbb) of a canvas point in a screenshot taken at
 #                                  the window's current size
 #   player_cpu_ticks               the app's user + system time so far, in clock ticks
 #   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
-#   player_xruns                   late periods jackd has logged so far
+#   player_machine_mark            marks jackd's log and the recorders' losses: the machine's
+#                                  doings are counted from here (player_machine_spoilt)
+#   player_machine_spoilt          true when JACK logged a late period of Velmarin or of a
+#                                  recorder, or a recorder lost data, between the mark and the
+#                                  last verdict ($PLAYER_SPOILT says which)
 #   player_late_periods FROM_LINE
 #                                  jackd's late periods as figures: the server's late wake-ups,
 #                                  then per client how many and in which state (Triggered: its
@@ -187,8 +209,9 @@ player_wait() {
 player_listen_start() {
     PLAYER_LISTENS=$((${PLAYER_LISTENS:-0} + 1))
     PLAYER_LISTENING="$HARNESS_DIR/listening-$PLAYER_LISTENS.wav"
-    setpriv --pdeathsig TERM -- jack_capture --no-stdin --disable-console --channels 2 \
-        --port Velmarin:out_1 --port Velmarin:out_2 "$PLAYER_LISTENING" >>"$HARNESS_DIR/capture.log" 2>&1 &
+    # Its console, without the meter, counts the data it lost ("Overruns") as it goes.
+    setpriv --pdeathsig TERM -- jack_capture --no-stdin --disable-meter --channels 2 \
+        --port Velmarin:out_1 --port Velmarin:out_2 "$PLAYER_LISTENING" >"${PLAYER_LISTENING%.wav}.log" 2>&1 &
     PLAYER_LISTENER_PID=$!
     harness_adopt "$PLAYER_LISTENER_PID"
     player_mark
@@ -205,7 +228,7 @@ player_listen_stop() {
 
 player_listener_alive() {
     kill -0 "$PLAYER_LISTENER_PID" 2>/dev/null ||
-        harness_fail "jack_capture stopped recording: $(tail -n 3 "$HARNESS_DIR/capture.log")"
+        harness_fail "jack_capture stopped recording: $(tail -n 3 "${PLAYER_LISTENING%.wav}.log" | tr -d '\033')"
 }
 
 player_listener_quiet() {
@@ -261,7 +284,7 @@ player_mark() {
         sleep 0.05
     done
     PLAYER_MARK="${PLAYER_RESULT#frames=}"
-    PLAYER_MARK_XRUNS="$(player_xruns)"
+    player_machine_mark
 }
 
 # The recording that runs all along did not fall silent: a new short recording tells whether the
@@ -282,12 +305,10 @@ player_second_opinion() {
 }
 
 # Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
-# $PLAYER_HOLD seconds (the player's pace: the checks find the note wherever it sounds), from a
-# mark in the recording.
+# $PLAYER_HOLD seconds (the player's pace: the checks find the note wherever it sounds).
 PLAYER_HOLD=1.5
-player_play() {
+player_sound_key() {
     local key="$1"
-    player_mark
     if [[ "$key" =~ ^[0-9]+$ ]]; then
         # shellcheck disable=SC2046 # x and y
         player_press $(player_key_point "$key")
@@ -298,42 +319,130 @@ player_play() {
     fi
 }
 
-# Plays KEY and expects NOTES in the recording ($PLAYER_RESULT: their figures); played again, at
-# most four times, when it was wrong after JACK logged a late period.
+player_attempt_notes() {
+    local key="$1"
+    shift
+    player_sound_key "$key"
+    player_judge notes "$@"
+}
+
 player_play_expecting() {
-    local what="$1" key="$2" attempt status
-    shift 2
-    for attempt in 1 2 3 4 5; do
-        player_play "$key"
-        status=0
-        player_judge "$what" notes "$@" || status=$?
-        if ((status == 0)); then
-            echo "$what: notes $*: $(echo "$PLAYER_RESULT" | grep cents_ | tr '\n' ' ')"
-            return 0
-        fi
-        echo "$what: JACK logged a late period during the note ($PLAYER_RESULT): played again"
+    local what="$1"
+    shift
+    player_try "$what" player_attempt_notes "$@"
+    echo "$what: notes ${*:2}: $(echo "$PLAYER_RESULT" | grep cents_ | tr '\n' ' ')"
+}
+
+# The machine's doings that can spoil a recording: JACK's late periods of the app and of the
+# recorders (a period the app did not finish in time, or one the recorder did not take, can be
+# lost or repeated on its way to the file) and the data a recorder lost (its buffer full). Other
+# clients' late periods and the server's late wake-ups leave the app's recording whole.
+PLAYER_SPOILING_CLIENTS='Velmarin|jack_capture(-[0-9]+)?'
+
+player_log_lines() {
+    wc -l <"$HARNESS_DIR/jackd.log" 2>/dev/null || echo 0
+}
+
+# Losses a recorder reported so far: the one that runs all along counts them on its console, one
+# of a fixed length says so as it ends.
+player_recorder_losses() {
+    local live=0 ended
+    if [ -n "${PLAYER_LISTENING:-}" ] && [ -s "${PLAYER_LISTENING%.wav}.log" ]; then
+        live="$(tail -c 2000 "${PLAYER_LISTENING%.wav}.log" | grep -ao 'Overruns: [0-9]*' | tail -n 1)"
+        live="${live#Overruns: }"
+    fi
+    ended="$(grep -c 'overruns' "$HARNESS_DIR/capture.log" 2>/dev/null || true)"
+    echo $((${live:-0} + ${ended:-0}))
+}
+
+player_machine_mark() {
+    PLAYER_MARK_LINE=$(($(player_log_lines) + 1))
+    PLAYER_MARK_LOSSES="$(player_recorder_losses)"
+    PLAYER_JUDGED_LINE="" PLAYER_JUDGED_LOSSES=""
+}
+
+# Between the mark and the last verdict (or now, when no verdict came).
+player_machine_spoilt() {
+    local last="${PLAYER_JUDGED_LINE:-$(player_log_lines)}" losses late
+    losses=$((${PLAYER_JUDGED_LOSSES:-$(player_recorder_losses)} - PLAYER_MARK_LOSSES))
+    late="$(awk -v from="$PLAYER_MARK_LINE" -v to="$last" -v clients="^($PLAYER_SPOILING_CLIENTS)\$" '
+        NR < from || NR > to { next }
+        /XRun: client = .* was not finished, state = / {
+            client = $0; sub(/.*client = /, "", client)
+            state = client; sub(/ was not finished.*/, "", client); sub(/.*state = /, "", state)
+        }
+        /XRun: client .* finished after current callback/ {
+            client = $0; sub(/.*XRun: client /, "", client); sub(/ finished after.*/, "", client)
+            state = "finished late"
+        }
+        client != "" && client ~ clients {
+            if (!((client, state) in count)) order[++kinds] = client SUBSEP state
+            ++count[client, state]
+        }
+        { client = "" }
+        END {
+            for (i = 1; i <= kinds; ++i) {
+                split(order[i], part, SUBSEP)
+                printf "%s%s %d (%s)", (i > 1 ? ", " : ""), part[1], count[order[i]], part[2]
+            }
+        }' "$HARNESS_DIR/jackd.log" 2>/dev/null)"
+    PLAYER_SPOILT=""
+    [ -z "$late" ] || PLAYER_SPOILT="JACK's late periods: $late"
+    ((losses <= 0)) || PLAYER_SPOILT="${PLAYER_SPOILT:+$PLAYER_SPOILT; }the recorder lost data $losses times"
+    [ -n "$PLAYER_SPOILT" ]
+}
+
+PLAYER_ATTEMPTS=5
+player_try() {
+    local what="$1" attempt status seen=""
+    shift
+    for ((attempt = 1; attempt <= PLAYER_ATTEMPTS; ++attempt)); do
+        if [ -n "${PLAYER_LISTENER_PID:-}" ]; then player_mark; else player_machine_mark; fi
+        # The attempt runs as a condition, where a failing command does not end the script: it
+        # says wrong itself (an attempt returns 1 at the first wrong check).
+        status=0 PLAYER_RESULT=""
+        "$@" || status=$?
+        ((status != 0)) || return 0
+        ((status == 1)) || harness_fail "$what: the attempt $1 ended with status $status ($PLAYER_RESULT)"
+        player_machine_spoilt || player_fail_seen "$what: $PLAYER_RESULT (no late period of Velmarin or" \
+            "of the recorder in JACK's log between the mark and the verdict, no data lost by the" \
+            "recorder: the app's doing)"
+        echo "$what: $PLAYER_RESULT; $PLAYER_SPOILT between the mark and the verdict: the machine" \
+            "may have spoilt the recording, played again"
+        seen="$seen; attempt $attempt: $PLAYER_SPOILT"
+        PLAYER_AGAIN="${PLAYER_AGAIN:+$PLAYER_AGAIN, }$what"
     done
-    player_fail_seen "$what: $PLAYER_RESULT (in each of $attempt attempts, with JACK's late periods)"
+    player_fail_seen "$what: wrong in each of $PLAYER_ATTEMPTS attempts, each after the machine's doings" \
+        "(${seen#; }); the last: $PLAYER_RESULT"
+}
+
+player_again_figure() {
+    echo "FIGURES: actions played again after the machine's late periods: ${PLAYER_AGAIN:-none}"
 }
 
 player_judge() {
-    local what="$1" command="$2" status
-    shift 2
+    local command="$1" status
+    shift
     player_wait_begin
     while :; do
+        [ -z "${PLAYER_LISTENER_PID:-}" ] || player_listener_alive
         status=0
         PLAYER_RESULT="$(player_analyse "$command" "$PLAYER_LISTENING" --from "$PLAYER_MARK" "$@" 2>&1)" || status=$?
         ((status == 3)) || break
         if player_wait_over; then
-            # A recorder that JACK found late may have lost the sound it waits for.
-            (($(player_xruns) > PLAYER_MARK_XRUNS)) && return 2
-            player_fail_seen "$what: after $PLAYER_WAITED, $PLAYER_RESULT"
+            status=1 PLAYER_RESULT="not there after $PLAYER_WAITED: $PLAYER_RESULT"
+            break
         fi
         sleep 0.1
     done
+    PLAYER_JUDGED_LINE="$(player_log_lines)" PLAYER_JUDGED_LOSSES="$(player_recorder_losses)"
     ((status == 0)) && return 0
-    ((status == 1)) && (($(player_xruns) > PLAYER_MARK_XRUNS)) && return 2
-    player_fail_seen "$what: $PLAYER_RESULT"
+    # What was heard, on one line: the figures, then the analysis's words.
+    PLAYER_RESULT="$(printf '%s\n' "$PLAYER_RESULT" | sed 's/recording_analysis: //' |
+        awk 'NR > 1 { printf "; " } { printf "%s", $0 }')"
+    ((status == 1)) && return 1
+    ((status == 4)) && player_fail_seen "$command: $PLAYER_RESULT (a sample the app sent)"
+    harness_fail "recording_analysis.py $command $*: $PLAYER_RESULT"
 }
 
 player_menu_item_offset() {
@@ -423,8 +532,21 @@ player_file_dialog() {
     player_fail_seen "the dialog \"$title\" stayed open"
 }
 
-# Fails with a screenshot of the whole screen in the scratch folder (see HARNESS_KEEP).
+# The file is written whole: a state block that reads back.
+player_state_written() {
+    [ -s "$1" ] && player_state_xml <"$1" >/dev/null 2>&1
+}
+
+player_save_state() {
+    player_menu_dialog "Save current state..." "Save current state"
+    player_file_dialog "Save current state" "$1"
+    player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" player_state_written "$1"
+}
+
+# Fails with a screenshot of the whole screen in the scratch folder (see HARNESS_KEEP), where
+# there is a screen.
 player_fail_seen() {
+    [ -n "${DISPLAY:-}" ] || harness_fail "$*"
     import -window root "$HARNESS_DIR/failure.png" 2>/dev/null || true
     harness_fail "$* (screen: $HARNESS_DIR/failure.png)"
 }
@@ -478,10 +600,6 @@ player_audio_thread_ticks() {
         fi
     done
     echo "$total"
-}
-
-player_xruns() {
-    grep -c "XRun" "$HARNESS_DIR/jackd.log" || true
 }
 
 player_late_periods() {
