@@ -36,27 +36,27 @@ declare -A machine_line=(
 )
 
 # The judge for a case, then its takes (the last one is played again as long as it is asked
-# for), then what must come of it: "right N" (right at the Nth attempt) or "wrong" (the test
-# fails), and a text the output must hold. Fields apart by "|", takes by ";".
+# for), then what must come of it: "right N" (right at the Nth attempt) or "wrong N" (the test
+# fails at the Nth), and a text the output must hold. Fields apart by "|", takes by ";".
 panic="fall 256 35.33"
 cases=(
     "$panic|app-late@$gap;$plain|right 2|a gap in the held sound (silent for 5.3 ms at 0.597 s"
-    "$panic|$gap|wrong|a gap in the held sound (silent for 5.3 ms at 0.597 s"
+    "$panic|$gap|wrong 1|a gap in the held sound (silent for 5.3 ms at 0.597 s"
     "$panic|app-late@$gap_repeat;$plain|right 2|a gap in the held sound (silent for 5.3 ms"
-    "$panic|$gap_repeat|wrong|a gap in the held sound (silent for 5.3 ms"
+    "$panic|$gap_repeat|wrong 1|a gap in the held sound (silent for 5.3 ms"
     "$panic|app-late@$plain|right 1|seen=\"fade\""
     "$panic|$plain|right 1|fall_ms=10.67"
     "$panic|app-late@$repeat_in_fade|right 1|repeated_blocks=1"
     "$panic|$repeat_in_fade|right 1|fall_ms=16.00"
     "$panic|recorder-late@$gap;$plain|right 2|jack_capture 1 (Running)"
     "$panic|lost@$gap;$plain|right 2|the recorder lost data 1 times"
-    "$panic|other-late@$gap|wrong|no late period of Velmarin or of the recorder"
-    "$panic|app-late@$gap|wrong|wrong in each of 5 attempts"
-    "$panic|$sounds_again|wrong|the sound came back after 202.7 ms of silence"
+    "$panic|other-late@$gap|wrong 1|no late period of Velmarin or of the recorder"
+    "$panic|app-late@$gap|wrong 5|wrong in each of 5 attempts"
+    "$panic|$sounds_again|wrong 1|the sound came back after 202.7 ms of silence"
     "$panic|app-late@$sounds_again;$plain|right 2|the sound came back after 202.7 ms"
-    "$panic|$slow_fall|wrong|it took 90.67 ms to fall silent, more than 35.33 ms"
-    "level -30 0.5|$steady_note|wrong|the steady level is"
-    "level -30 0.5|app-late@$steady_note;$steady_note|wrong|the steady level is"
+    "$panic|$slow_fall|wrong 1|it took 90.67 ms to fall silent, more than 35.33 ms"
+    "level -30 0.5|$steady_note|wrong 1|the steady level is"
+    "level -30 0.5|app-late@$steady_note;$steady_note|wrong 2|the steady level is"
 )
 
 # One attempt: the next take arrives in the recording (with what the machine did meanwhile in
@@ -100,8 +100,9 @@ for case in "${cases[@]}"; do
         printf 'verdict: %s\n' "$PLAYER_RESULT"
     )" || status=$?
     again="$(grep -c 'played again$' <<<"$output" || true)"
-    verdict="wrong"
-    ((status != 0)) || verdict="right $((again + 1))"
+    verdict="right"
+    ((status == 0)) || verdict="wrong"
+    verdict="$verdict $((again + 1))"
     if [ "$verdict" = "$expected" ] && [[ "$output" == *"$text"* ]]; then
         echo "case $number: $expected, as expected ($take_list)"
         [ -z "${VELMARIN_RULE_VERBOSE:-}" ] || indented "$output"

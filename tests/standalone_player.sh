@@ -406,10 +406,11 @@ player_try() {
         ((status == 1)) || harness_fail "$what: the attempt $1 ended with status $status ($PLAYER_RESULT)"
         player_machine_spoilt || player_fail_seen "$what: $PLAYER_RESULT (no late period of Velmarin or" \
             "of the recorder in JACK's log between the mark and the verdict, no data lost by the" \
-            "recorder: the app's doing)"
+            "recorder: the app's doing; JACK's log from the mark on: $(player_late_periods "$PLAYER_MARK_LINE"))"
+        seen="$seen; attempt $attempt: $PLAYER_SPOILT"
+        ((attempt < PLAYER_ATTEMPTS)) || break
         echo "$what: $PLAYER_RESULT; $PLAYER_SPOILT between the mark and the verdict: the machine" \
             "may have spoilt the recording, played again"
-        seen="$seen; attempt $attempt: $PLAYER_SPOILT"
         PLAYER_AGAIN="${PLAYER_AGAIN:+$PLAYER_AGAIN, }$what"
     done
     player_fail_seen "$what: wrong in each of $PLAYER_ATTEMPTS attempts, each after the machine's doings" \
