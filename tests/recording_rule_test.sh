@@ -9,6 +9,8 @@
 # test judges it: a gap in the held sound is told from the panic's fade into a lasting silence.
 # Usage: recording_rule_test.sh (VELMARIN_RULE_VERBOSE=1 shows what each case printed)
 set -euo pipefail
+# The cases run in command substitutions: they stop at a failing command as a test script does.
+shopt -s inherit_errexit
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/standalone_harness.sh"
 source "$here/standalone_player.sh"
