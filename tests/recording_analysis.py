@@ -350,6 +350,8 @@ def command_fall(samples, rate, period, max_ms):
     silent_ms = silent_blocks * block_ms
     if not back and silent_ms < LASTING_MS + 100.0:
         fail(f"silent for {silent_ms:.0f} ms so far", NOT_YET)
+    # Sound after a second of silence is not the held sound coming back.
+    back = back and silent_ms < LASTING_MS
     # The last block still at the steady level before that silence.
     steady_blocks = np.nonzero(levels[:silent_from] > steady - 1.0)[0]
     fall_start = steady_blocks[-1] + 1
