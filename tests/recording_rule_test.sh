@@ -50,7 +50,7 @@ cases=(
     "$panic|$plain|right 1|fall_ms=10.67"
     "$panic|app-late@$repeat_in_fade|right 1|repeated_blocks=1"
     "$panic|$repeat_in_fade|right 1|fall_ms=16.00"
-    "$panic|recorder-late@$gap;$plain|right 2|jack_capture 1 (Running)"
+    "$panic|recorder-late@$gap;$plain|right 2|jack_capture 1 (Running 1)"
     "$panic|lost@$gap;$plain|right 2|the recorder lost data 1 times"
     "$panic|other-late@$gap|wrong 1|no late period of Velmarin or of the recorder"
     "$panic|app-late@$gap|wrong 5|wrong in each of 5 attempts"

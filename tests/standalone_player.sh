@@ -365,27 +365,9 @@ player_machine_mark() {
 player_machine_spoilt() {
     local last="${PLAYER_JUDGED_LINE:-$(player_log_lines)}" losses late
     losses=$((${PLAYER_JUDGED_LOSSES:-$(player_recorder_losses)} - PLAYER_MARK_LOSSES))
-    late="$(awk -v from="$PLAYER_MARK_LINE" -v to="$last" -v clients="^($PLAYER_SPOILING_CLIENTS)\$" '
-        NR < from || NR > to { next }
-        /XRun: client = .* was not finished, state = / {
-            client = $0; sub(/.*client = /, "", client)
-            state = client; sub(/ was not finished.*/, "", client); sub(/.*state = /, "", state)
-        }
-        /XRun: client .* finished after current callback/ {
-            client = $0; sub(/.*XRun: client /, "", client); sub(/ finished after.*/, "", client)
-            state = "finished late"
-        }
-        client != "" && client ~ clients {
-            if (!((client, state) in count)) order[++kinds] = client SUBSEP state
-            ++count[client, state]
-        }
-        { client = "" }
-        END {
-            for (i = 1; i <= kinds; ++i) {
-                split(order[i], part, SUBSEP)
-                printf "%s%s %d (%s)", (i > 1 ? ", " : ""), part[1], count[order[i]], part[2]
-            }
-        }' "$HARNESS_DIR/jackd.log" 2>/dev/null)"
+    late="$(player_late_clients "$PLAYER_MARK_LINE" "$last" |
+        awk -F '\t' -v clients="^($PLAYER_SPOILING_CLIENTS)\$" '$1 ~ clients' |
+        player_late_count ", " "%s %d (%s)")"
     PLAYER_SPOILT=""
     [ -z "$late" ] || PLAYER_SPOILT="JACK's late periods: $late"
     ((losses <= 0)) || PLAYER_SPOILT="${PLAYER_SPOILT:+$PLAYER_SPOILT; }the recorder lost data $losses times"
@@ -603,29 +585,47 @@ player_audio_thread_ticks() {
     echo "$total"
 }
 
-player_late_periods() {
-    tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '
-        /Process XRun/ { ++late }
+# The late periods of clients in jackd's log from line FROM to line TO (to the end without),
+# one a line: the client, a tab, its state ("Triggered": its thread had not been scheduled yet;
+# "Running": it had not finished; "finished late": it finished after the period's end).
+player_late_clients() {
+    awk -v from="$1" -v to="${2:-0}" '
+        NR < from || (to > 0 && NR > to) { next }
         /XRun: client = .* was not finished, state = / {
-            line = $0
-            sub(/.*client = /, "", line)
-            client = line; sub(/ was not finished.*/, "", client)
-            state = line; sub(/.*state = /, "", state)
-            ++count[client]; ++states[client, state]
-            if (!(client in order)) { order[client] = ++clients; names[clients] = client }
+            client = $0; sub(/.*client = /, "", client)
+            state = client; sub(/ was not finished.*/, "", client); sub(/.*state = /, "", state)
+            print client "\t" state
+        }
+        /XRun: client .* finished after current callback/ {
+            client = $0; sub(/.*XRun: client /, "", client); sub(/ finished after.*/, "", client)
+            print client "\t" "finished late"
+        }' "$HARNESS_DIR/jackd.log" 2>/dev/null
+}
+
+# Counts the lines player_late_clients printed, per client in the order they first came, each
+# with its states: one FORMAT (client, count, states) a client, SEPARATOR between them.
+player_late_count() {
+    awk -F '\t' -v separator="$1" -v format="$2" '
+        {
+            if (!($1 in count)) names[++clients] = $1
+            if (!(($1, $2) in states)) { kinds[$1] = kinds[$1] SUBSEP $2 }
+            ++count[$1]; ++states[$1, $2]
         }
         END {
-            printf "server woke late %d times", late
             for (i = 1; i <= clients; ++i) {
                 c = names[i]; detail = ""
-                for (key in states) {
-                    split(key, part, SUBSEP)
-                    if (part[1] == c) detail = detail (detail == "" ? "" : ", ") part[2] " " states[key]
-                }
-                printf "; %s: %d (%s)", c, count[c], detail
+                n = split(substr(kinds[c], 2), part, SUBSEP)
+                for (k = 1; k <= n; ++k) detail = detail (k > 1 ? ", " : "") part[k] " " states[c, part[k]]
+                printf "%s" format, (i > 1 ? separator : ""), c, count[c], detail
             }
-            printf "\n"
         }'
+}
+
+player_late_periods() {
+    local late clients
+    late="$(tail -n +"$1" "$HARNESS_DIR/jackd.log" | grep -c "Process XRun" || true)"
+    clients="$(player_late_clients "$1" | player_late_count "; " "%s: %d (%s)")"
+    echo "server woke late $late times${clients:+; $clients}"
 }
 
 player_python() {
