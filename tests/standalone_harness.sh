@@ -45,6 +45,8 @@
 # harness run one at a time on a machine (harness_start waits for a lock, up to 10 minutes).
 
 harness_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# The tests' Python leaves no bytecode beside its sources.
+export PYTHONDONTWRITEBYTECODE=1
 HARNESS_APP_PID=""
 HARNESS_JACKD_PID=""
 HARNESS_XVFB_PID=""
