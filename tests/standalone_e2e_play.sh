@@ -13,7 +13,7 @@
 # the test fails at once. Prints the figures a player feels: start-up time, CPU share idle and
 # playing ten notes, JACK's late periods, the actions played again.
 # Usage: standalone_e2e_play.sh PATH_TO_APP SNAPSHOT_FOLDER
-# shellcheck disable=SC2154 # level_db, tail_db, fall_ms, silent_ms and seen come from eval
+# shellcheck disable=SC2154 # level_db, tail_db, fall_ms, silent_ms, held_s, held_past_ms, seen: eval
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/standalone_harness.sh"
@@ -27,13 +27,14 @@ window_shown_ms=$((($(date +%s%N) - HARNESS_APP_STARTED) / 1000000))
 player_window
 player_listen_start
 
-# An attempt: KEY sounds NOTE, at a steady level ($level), EXPECTED_DB +- WITHIN_DB when given.
+# An attempt: KEY sounds NOTE, at a steady level ($level), EXPECTED_DB +- WITHIN_DB when given,
+# held until the key was let go.
 attempt_note_level() {
     local key="$1" note="$2"
     shift 2
     player_sound_key "$key"
-    player_judge notes "$note" || return 1
-    player_judge level "$@" || return 1
+    player_judge notes "$note" --held-until-size "$PLAYER_LET_GO_SIZE" || return 1
+    player_judge level "$@" --held-until-size "$PLAYER_LET_GO_SIZE" || return 1
     eval "$PLAYER_RESULT"
     level="$level_db"
 }
@@ -79,18 +80,14 @@ echo "Main volume dragged from 0.7 to $volume: note 72 at $level dBFS, $(awk -v 
 
 # "Midi Panic" while a chord holds. With "Split" off, channel 1 goes by the MIDI channels: set
 # the chord section's channel to 1 too, so that "a" sounds the melody note and its chord. The
-# chord holds a second in the recording before the click; its fast release, from the block after
-# the click, takes 30 ms, plus the block that was running, and the silence lasts.
+# chord holds at its level for the last second of the recording before the click, and up to the
+# click; its fast release, from the block after the click, takes 30 ms, plus the block that was
+# running, and the silence lasts.
 panic_ms="$(awk -v p="$period" -v r="$rate" 'BEGIN { printf "%.2f", 30 + 1000 * p / r }')"
 attempt_panic() {
     local status=0
     xdotool keydown a
-    if player_judge sounding 1; then
-        player_click midi_panic
-        player_judge fall "$period" "$panic_ms" || status=1
-    else
-        status=1
-    fi
+    player_judge_ended "$period" "$panic_ms" 1 player_click midi_panic || status=1
     # The keyboard lost the focus to the button with "a" down: it lets go of the note only when
     # it sees the key go up while it has the focus again.
     focus_keyboard
@@ -102,7 +99,8 @@ player_click chords_minus # 2 to 1
 focus_keyboard
 player_try "Midi Panic on the held chord" attempt_panic
 eval "$PLAYER_RESULT"
-echo "Midi Panic: the held chord fell silent in $fall_ms ms (at most $panic_ms) and stayed silent" \
+echo "Midi Panic: the chord, held at its level for $held_s s and $held_past_ms ms past where the" \
+    "recording stood at the click, fell silent in $fall_ms ms (at most $panic_ms) and stayed silent" \
     "for $silent_ms ms ($seen; repeated blocks $repeated_blocks)"
 player_click chords_plus # back to 2
 player_click split
@@ -140,7 +138,7 @@ xdotool keyup a w s e d f t g y h
 # tail, 30 dB over the dry one at least.
 attempt_tail() {
     player_sound_key a
-    player_judge tail "$@" || return 1
+    player_judge tail "$@" --held-until-size "$PLAYER_LET_GO_SIZE" || return 1
     eval "$PLAYER_RESULT"
 }
 player_click tab_effect

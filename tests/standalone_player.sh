@@ -11,7 +11,6 @@
 #   player_click NAME | X Y        clicks a named place (below) or a canvas point
 #   player_press NAME | X Y        mouse button down there (player_release lets go)
 #   player_drag X1 Y1 X2 Y2        drags with the left button between two canvas points
-#   player_key KEY SECONDS         holds a computer key down for that long (focused keyboard)
 #   player_listen_start, player_listen_stop
 #                                  records the app's outputs from now on, into
 #                                  $PLAYER_LISTENING (one recording for the app's whole run; the
@@ -42,11 +41,19 @@
 #                                  recorder that falls behind only makes them longer), with what
 #                                  was heard in $PLAYER_RESULT. Fails the test at once on a NaN
 #                                  in the recording (the app's) or a call the analysis refuses
+#   player_recorded_size           the recording's size in bytes now: what it holds was played
+#                                  before this moment (the analysis's --held-until-size)
 #   player_sound_key KEY           plays a key (note number: on-screen; letter: computer key)
-#                                  for $PLAYER_HOLD s
+#                                  for $PLAYER_HOLD s; $PLAYER_LET_GO_SIZE is the recording's
+#                                  size just before it let go: the note must hold to there
 #   player_attempt_notes KEY NOTE...
 #                                  an attempt for player_try: plays KEY, expects those notes and
-#                                  no other in the recording
+#                                  no other in the recording, held until the key was let go
+#   player_judge_ended PERIOD MAX_MS HOLD ACTION [ARGS...]
+#                                  the verdict on a held sound that ACTION ends ("Midi Panic"):
+#                                  held at its level for the last HOLD s, then ACTION, then a
+#                                  fall within MAX_MS into a lasting silence, no earlier than
+#                                  where the recording stood when ACTION came; 0 right, 1 wrong
 #   player_play_expecting DESC KEY NOTE...
 #                                  player_try DESC player_attempt_notes KEY NOTE...
 #   player_again_figure            the actions played again so far, as a FIGURES line
@@ -188,10 +195,6 @@ player_drag() {
     sleep 0.15
 }
 
-player_key() {
-    xdotool keydown "$1" sleep "$2" keyup "$1"
-}
-
 # Waits for a state, not for the clock: the deadline is a guard against a hang, far above what
 # the slowest machine needs.
 PLAYER_DEADLINE=60
@@ -246,8 +249,12 @@ PLAYER_HANG_GUARD=300
 PLAYER_RATE=48000     # the harness's JACK server
 PLAYER_FRAME_BYTES=8 # two 32-bit float channels
 
+player_recorded_size() {
+    stat -c %s "$PLAYER_LISTENING" 2>/dev/null || echo 0
+}
+
 player_recorded_frames() {
-    echo $(($(stat -c %s "$PLAYER_LISTENING" 2>/dev/null || echo 0) / PLAYER_FRAME_BYTES))
+    echo $(($(player_recorded_size) / PLAYER_FRAME_BYTES))
 }
 
 # Starts a wait on the recording; player_wait_over then says whether its time is up.
@@ -313,9 +320,13 @@ player_sound_key() {
         # shellcheck disable=SC2046 # x and y
         player_press $(player_key_point "$key")
         sleep "$PLAYER_HOLD"
+        PLAYER_LET_GO_SIZE="$(player_recorded_size)"
         player_release
     else
-        player_key "$key" "$PLAYER_HOLD"
+        xdotool keydown "$key"
+        sleep "$PLAYER_HOLD"
+        PLAYER_LET_GO_SIZE="$(player_recorded_size)"
+        xdotool keyup "$key"
     fi
 }
 
@@ -323,14 +334,25 @@ player_attempt_notes() {
     local key="$1"
     shift
     player_sound_key "$key"
-    player_judge notes "$@"
+    player_judge notes "$@" --held-until-size "$PLAYER_LET_GO_SIZE"
+}
+
+# The recording's size is taken before the action: the sound it holds then was played before the
+# action came, so the fall cannot begin inside it.
+player_judge_ended() {
+    local period="$1" max_ms="$2" hold="$3" size
+    shift 3
+    player_judge sounding "$hold" "$period" || return 1
+    size="$(player_recorded_size)"
+    "$@"
+    player_judge fall "$period" "$max_ms" "$hold" --held-until-size "$size"
 }
 
 player_play_expecting() {
     local what="$1"
     shift
     player_try "$what" player_attempt_notes "$@"
-    echo "$what: notes ${*:2}: $(echo "$PLAYER_RESULT" | grep cents_ | tr '\n' ' ')"
+    echo "$what: notes ${*:2}: $(echo "$PLAYER_RESULT" | grep -E 'cents_|held_past_ms' | tr '\n' ' ')"
 }
 
 # The machine's doings that can spoil a recording: JACK's late periods of the app and of the
@@ -344,12 +366,17 @@ player_log_lines() {
 }
 
 # Losses a recorder reported so far: the one that runs all along counts them on its console, one
-# of a fixed length says so as it ends.
+# of a fixed length says so as it ends. The console is read in whole lines: its last line may be
+# caught half-written, its count empty or cut short.
 player_recorder_losses() {
-    local live=0 ended
+    local live=0 ended text
     if [ -n "${PLAYER_LISTENING:-}" ] && [ -s "${PLAYER_LISTENING%.wav}.log" ]; then
-        live="$(tail -c 2000 "${PLAYER_LISTENING%.wav}.log" | grep -ao 'Overruns: [0-9]*' | tail -n 1)"
-        live="${live#Overruns: }"
+        # The x keeps a last newline from the command substitution; what follows the last
+        # newline is a line still being written.
+        text="$(tail -c 2000 "${PLAYER_LISTENING%.wav}.log"; echo x)"
+        text="${text%x}"
+        text="${text%"${text##*$'\n'}"}"
+        live="$(grep -aoE 'Overruns: [0-9]+[^0-9]' <<<"$text" | tail -n 1 | tr -dc '0-9' || true)"
     fi
     ended="$(grep -c 'overruns' "$HARNESS_DIR/capture.log" 2>/dev/null || true)"
     echo $((${live:-0} + ${ended:-0}))
