@@ -179,14 +179,14 @@ class Hold:
             return
 
 
-def ended_early(samples, rate, block, frame):
-    """What is wrong when the held sound left its level before FRAME (less a block, where the
-    player's action may fall inside one): the player ended it no earlier than there."""
+def ended_early(samples, rate, block, hold, frame):
+    """What is wrong when the held sound (HOLD, in blocks of BLOCK frames) left its level before
+    FRAME (less a block, where the player's action may fall inside one): the player ended it no
+    earlier than there."""
     if frame is None:
         return None
     if frame > len(samples):
         fail(f"the recording does not reach {frame / rate:.3f} s yet", NOT_YET)
-    hold = Hold(block_levels(samples, block), block * 1000.0 / rate)
     end = hold.end * block
     # How long the sound held past that point: the recorder's lag, and the app's.
     print(f"held_past_ms={(end - frame) * 1000.0 / rate:.1f}")
@@ -200,7 +200,11 @@ def ended_early(samples, rate, block, frame):
 
 
 def check_held_until(samples, rate, frame):
-    problem = ended_early(samples, rate, rate // 100, frame)
+    if frame is None:
+        return
+    block = rate // 100
+    hold = Hold(block_levels(samples, block), block * 1000.0 / rate)
+    problem = ended_early(samples, rate, block, hold, frame)
     if problem:
         fail(problem)
 
@@ -373,9 +377,8 @@ def command_quiet(samples, rate):
 
 
 def command_sounding(samples, rate, seconds, period):
+    sounding_part(samples, rate, complete=False)
     levels = block_levels(samples, period)
-    if len(levels) == 0 or levels.max() < -100.0:
-        fail("the recording is silent", NOT_YET)
     block_s = period / rate
     hold = Hold(levels, block_s * 1000.0)
     held = (hold.end - hold.first) * block_s
@@ -482,7 +485,7 @@ def command_fall(samples, rate, period, max_ms, held_s, held_until):
         problems.append(f"the sound came back after {silent_ms:.1f} ms of silence")
     if fall_ms > max_ms:
         problems.append(f"it took {fall_ms:.2f} ms to fall silent, more than {max_ms:g} ms")
-    problems.append(ended_early(samples, rate, period, held_until))
+    problems.append(ended_early(samples, rate, period, hold, held_until))
     problems = [problem for problem in problems if problem]
     if problems:
         fail("; ".join(problems))

@@ -32,8 +32,7 @@ player_listen_start
 attempt_note_level() {
     local key="$1" note="$2"
     shift 2
-    player_sound_key "$key"
-    player_judge notes "$note" --held-until-size "$PLAYER_LET_GO_SIZE" || return 1
+    player_attempt_notes "$key" "$note" || return 1
     player_judge level "$@" --held-until-size "$PLAYER_LET_GO_SIZE" || return 1
     eval "$PLAYER_RESULT"
     level="$level_db"
