@@ -75,9 +75,8 @@ STRONG_DB = -20.0  # partials this close to the strongest must belong to an expe
 # or more; with one note left out, its partials' windows hold only its neighbours' leakage and the
 # samples' faint tones, at -35.0 dB or less. This lies halfway.
 NOTE_DB = -27.0
-# A JACK dropout (a period lost or repeated) smears a window's spectrum: pitches and spectra are
-# taken in overlapping half-second windows and the median over them is judged. On a busy machine
-# JACK's dummy backend drops a period every second or so.
+# Pitches and spectra are taken in overlapping half-second windows and the median over them is
+# judged: a block lost or repeated (a period past JACK's client timeout) smears one window only.
 WINDOW_S, HOP_S = 0.5, 0.1
 SILENCE_DB = -60.0
 # The longest silence that can be a gap in a held sound rather than its end: a few of JACK's
@@ -311,7 +310,7 @@ def command_notes(samples, rate, notes):
             )
             print(f"cents_{note}=none")
             continue
-        # The highest of the strong ones: a dropout's error in hertz is fewer cents up there.
+        # The highest of the strong ones: an error in hertz is fewer cents up there.
         strongest = max(p[1] for p, _, _ in found)
         _, multiplier, nominal = max(
             (item for item in found if item[0][1] > strongest - 15.0), key=lambda item: item[2]
@@ -333,9 +332,7 @@ def command_notes(samples, rate, notes):
         frequency = index * bin_hz
         if frequency < 40.0 or frequency > top:
             continue
-        # Dropouts also leave sidebands a few hertz beside a strong partial: what lies that
-        # close is not a note; a wrong note strays further in its upper partials.
-        if not any(abs(cents_between(frequency, f)) < 25 or abs(frequency - f) < 15 for f in expected):
+        if not any(abs(cents_between(frequency, f)) < 25 for f in expected):
             stray.append(f"{frequency:.1f} Hz at {db[index]:.1f} dB")
     print(f"stray_partials={len(stray)}")
     if stray:

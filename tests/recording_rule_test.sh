@@ -3,9 +3,9 @@
 # and with no machine to spoil them (no X, no JACK): the player's helpers and the recording's
 # analysis as the app tests use them, JACK's log and the recorders' reports written by hand.
 # Each case plays its takes one after another, as player_try plays an action again: a wrong
-# verdict after a late period of the app or of the recorder, or after the recorder lost data, is
-# played again; a wrong verdict with none of that fails at once, saying what was heard; a right
-# one passes whatever the machine did. "Midi Panic" on a held chord is judged as the end-to-end
+# verdict after a period past JACK's client timeout, or after the recorder lost data, is played
+# again; a wrong verdict with none of that (a period that only began late among them) fails at
+# once, saying what was heard; a right one passes whatever the machine did. "Midi Panic" on a held chord is judged as the end-to-end
 # test judges it: the chord held at its level for the last second before the click and up to it,
 # a gap in the held sound told from the panic's fade into a lasting silence. A note is judged
 # held until its key was let go. Then the recorder's loss count, read from console logs.
@@ -17,6 +17,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/standalone_harness.sh"
 source "$here/standalone_player.sh"
 unset DISPLAY
+# The recordings are judged as the synchronous server makes them.
+HARNESS_JACK_IS_SYNC=1
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmarin-rule.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
@@ -48,12 +50,15 @@ ring_stopped="chord:0.6 fade:10 ring:0.9:-20 ^ silence:0.5"
 # that note and without it: the faint tone is not the note.
 faint_with="faint:5940:-45 chord:1.5:72,76,79 ^ fade:10 silence:0.5"
 faint_without="faint:5940:-45 chord:1.5:72,79 ^ fade:10 silence:0.5"
-# What the machine did during a take: JACK found the app late, or the recorder, or another
-# client; the recorder lost data (before an "@"). A take without one had the machine quiet.
+# What the machine did during a take (before an "@"), as the synchronous server logs it: a period
+# past the client timeout (JACK's two reports of one: the graph's wait, or the wait for the
+# driver's slaves, ran out), which can spoil a recording; a period that only began late (the
+# server waited for a client the machine delayed), which cannot; or the recorder lost data. A
+# take without one had the machine quiet.
 declare -A machine_line=(
-    [app-late]="JackEngine::XRun: client = Velmarin was not finished, state = Triggered"
-    [recorder-late]="JackEngine::XRun: client = jack_capture was not finished, state = Running"
-    [other-late]="JackEngine::XRun: client = reference was not finished, state = Triggered"
+    [timeout]="JackAudioDriver::ProcessGraphSync: SuspendRefNum error, engine may now behave abnormally!!"
+    [timeout-slaves]="JackAudioDriver::ProcessGraphSync: ProcessWriteSlaves error, engine may now behave abnormally!!"
+    [late-start]="JackTimedDriver::Process XRun = 150150 usec"
 )
 
 # The judge for a case ("panic", as the end-to-end test judges "Midi Panic", or a command of the
@@ -64,26 +69,26 @@ panic="panic"
 # The synthetic chord's top note, 84, sounds only partials of 72, its octave: it is heard as 72.
 chord="notes 72 76 79"
 cases=(
-    "$panic|app-late@$gap;$plain|right 2|a gap in the held sound (silent for 5.3 ms at 0.597 s"
+    "$panic|timeout@$gap;$plain|right 2|a gap in the held sound (silent for 5.3 ms at 0.597 s"
     "$panic|$gap|wrong 1|a gap in the held sound (silent for 5.3 ms at 0.597 s"
-    "$panic|app-late@$gap_repeat;$plain|right 2|a gap in the held sound (silent for 5.3 ms"
+    "$panic|timeout@$gap_repeat;$plain|right 2|a gap in the held sound (silent for 5.3 ms"
     "$panic|$gap_repeat|wrong 1|a gap in the held sound (silent for 5.3 ms"
-    "$panic|app-late@$plain|right 1|seen=\"fade\""
+    "$panic|timeout@$plain|right 1|seen=\"fade\""
     "$panic|$plain|right 1|fall_ms=10.67"
-    "$panic|app-late@$repeat_in_fade|right 1|repeated_blocks=1"
+    "$panic|timeout@$repeat_in_fade|right 1|repeated_blocks=1"
     "$panic|$repeat_in_fade|right 1|fall_ms=16.00"
-    "$panic|recorder-late@$gap;$plain|right 2|jack_capture 1 (Running 1)"
+    "$panic|timeout-slaves@$gap;$plain|right 2|JACK went on past its client timeout 1 times"
     "$panic|lost@$gap;$plain|right 2|the recorder lost data 1 times"
-    "$panic|other-late@$gap|wrong 1|no late period of Velmarin or of the recorder"
-    "$panic|app-late@$gap|wrong 5|wrong in each of 5 attempts"
+    "$panic|late-start@$gap|wrong 1|went on past its client timeout nowhere between the mark and the verdict"
+    "$panic|timeout@$gap|wrong 5|wrong in each of 5 attempts"
     "$panic|$sounds_again|wrong 1|the sound came back after 202.7 ms of silence"
-    "$panic|app-late@$sounds_again;$plain|right 2|the sound came back after 202.7 ms"
+    "$panic|timeout@$sounds_again;$plain|right 2|the sound came back after 202.7 ms"
     "$panic|$slow_fall|wrong 1|it took 90.67 ms to fall silent, more than 35.33 ms"
     "level -30 0.5|$steady_note|wrong 1|the steady level is"
-    "level -30 0.5|app-late@$steady_note;$steady_note|wrong 2|the steady level is"
+    "level -30 0.5|timeout@$steady_note;$steady_note|wrong 2|the steady level is"
     "$panic|$stopped|wrong 1|the held sound was at its level for 0.048 s (from 0.000 s), then silent for 1.499 s so far: it stopped by itself"
     "$panic|$stopped_later|wrong 1|the held sound was at its level for 0.400 s (from 0.000 s), then silent for 1.499 s so far"
-    "$panic|app-late@$stopped;$plain|right 2|the held sound was at its level for 0.048 s"
+    "$panic|timeout@$stopped;$plain|right 2|the held sound was at its level for 0.048 s"
     "fall 256 35.33 1|${stopped/^/}|wrong 1|the held sound was at its level for 0.048 s (from 0.000 s), then silent for 2.699 s: it stopped by itself"
     "fall 256 35.33 1|$stopped_before_click|wrong 1|the held sound left its level at 1.200 s, 0.299 s before 1.499 s"
     "fall 256 35.33 1|${stopped_before_click/^/}|right 1|held_s=1.200"

@@ -2,9 +2,9 @@
 # Starts the standalone instrument with a JACK server running, as a player would, and expects it
 # to play through it: its JACK client active with no input and two outputs, connected to the
 # system playback ports, sending finite silence while nothing is played, and quitting cleanly from
-# its window's close button with the device open. The recording is judged by the player's rule
-# (player_try): wrong after JACK found the app or the recorder late, it is made again. Skips
-# (status 77) where jackd or Xvfb cannot run.
+# its window's close button with the device open. JACK runs synchronously; the recording is judged
+# by the player's rule (player_try): wrong after a period past JACK's client timeout or data the
+# recorder lost, it is made again. Skips (status 77) where jackd or Xvfb cannot run.
 # Usage: standalone_audio_smoke.sh PATH_TO_APP
 # shellcheck disable=SC2154 # rate, channels, frames and peak_N come from the recording's stats
 set -euo pipefail
@@ -28,7 +28,7 @@ done
 # period, and silent, as nothing is played.
 idle_recording() {
     harness_record 2 "$HARNESS_DIR/idle.wav"
-    stats="$(harness_wav_stats "$HARNESS_DIR/idle.wav")" || player_fail_seen "the recording is not finite: $stats"
+    stats="$(harness_wav_stats "$HARNESS_DIR/idle.wav")" || harness_fail "the recording is not finite: $stats"
     eval "$stats"
     PLAYER_RESULT="recorded: $(echo "$stats" | tr '\n' ' ')"
     if [ "$rate" != 48000 ] || [ "$channels" != 2 ]; then

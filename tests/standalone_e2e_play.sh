@@ -8,10 +8,12 @@
 # "Split learn" moves the split to the next key; switching the reverb on turns its title plate
 # red and leaves a tail after the note; the editor scales with its window. Every check waits for
 # what it checks: the recording runs all along and each note is looked for from the moment its
-# key went down. Every verdict on the recording goes by the player's rule (player_try): wrong
-# after JACK found the app or the recorder late, the action is played again; wrong otherwise,
-# the test fails at once. Prints the figures a player feels: start-up time, CPU share idle and
-# playing ten notes, JACK's late periods, the actions played again.
+# key went down. JACK runs synchronously, so the recording holds every block the app played,
+# however busy the machine. Every verdict on the recording goes by the player's rule
+# (player_try): wrong after a period past JACK's client timeout or data the recorder lost, the
+# action is played again; wrong otherwise, the test fails at once. Prints the figures a player
+# feels: start-up time, CPU share idle and playing ten notes, JACK's late periods, the actions
+# played again.
 # Usage: standalone_e2e_play.sh PATH_TO_APP SNAPSHOT_FOLDER
 # shellcheck disable=SC2154 # level_db, tail_db, fall_ms, silent_ms, held_s, held_past_ms, seen: eval
 set -euo pipefail
@@ -59,6 +61,7 @@ player_try "the computer key a" attempt_note_level a 72
 reference_level="$level"
 echo "the computer key a: note 72 at $reference_level dBFS"
 
+harness_step "\"+\" on \"Transpose semitone\""
 player_click transpose_plus
 focus_keyboard
 player_play_expecting "\"+\" on \"Transpose semitone\" raises the next note" a 73
@@ -66,6 +69,7 @@ player_click transpose_minus
 
 # "Main volume": a drag from the middle of the fader to its left quarter; the level follows
 # 40 dB over the fader's travel, from the value the app saves right after the drag.
+harness_step "a drag on \"Main volume\""
 player_drag 600 80 560 80
 after_drag="$HARNESS_DIR/after-drag.state"
 player_save_state "$after_drag"
@@ -93,6 +97,7 @@ attempt_panic() {
     xdotool keyup a
     return "$status"
 }
+harness_step "the split off, the chords on channel 1"
 player_click split
 player_click chords_minus # 2 to 1
 focus_keyboard
@@ -105,6 +110,7 @@ player_click chords_plus # back to 2
 player_click split
 
 # "Split learn", then a key: the split moves to it; the key above is melody, the one below chord.
+harness_step "\"Split learn\" at note 60"
 player_click split_learn
 # shellcheck disable=SC2046 # x and y
 player_click $(player_key_point 60)
@@ -121,6 +127,7 @@ cpu_share() {
 audio_share() {
     [ -n "$1" ] && cpu_share "$1" "$(player_audio_thread_ticks)" 10 || echo "?"
 }
+harness_step "the CPU share, idle and holding ten notes"
 sleep 1
 start="$(player_cpu_ticks)" audio="$(player_audio_thread_ticks)"
 sleep 10
@@ -140,6 +147,7 @@ attempt_tail() {
     player_judge tail "$@" --held-until-size "$PLAYER_LET_GO_SIZE" || return 1
     eval "$PLAYER_RESULT"
 }
+harness_step "the Effect page"
 player_click tab_effect
 # shellcheck disable=SC2086 # pairs of coordinates and colours
 player_screenshot "$snapshots/app-effect.png" $EFFECT_PAGE_SHOWN
@@ -160,6 +168,7 @@ wet_tail="$tail_db"
 echo "tail 50 to 150 ms after the note: $dry_tail dB with the reverb off, $wet_tail dB on"
 
 # A bigger window: the canvas scales by 1.5; the keys are where the scaled canvas puts them.
+harness_step "a 1650 x 1238 window"
 player_click tab_organ
 # From the screen's corner, so that all of it stays on the screen.
 xdotool windowmove "$PLAYER_WINDOW" 0 0

@@ -17,6 +17,7 @@ HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harn
 
 # The app up: its window shows the organ page; the recording of its outputs runs.
 app_up() {
+    harness_step "the app up: its window on the organ page"
     player_window
     # shellcheck disable=SC2086 # pairs of coordinates and colours
     player_screenshot "$HARNESS_DIR/window.png" $ORGAN_PAGE_SHOWN
@@ -51,11 +52,13 @@ expect_state() {
 }
 
 # The defaults, saved through the menu.
+harness_step "saving the defaults"
 defaults="$HARNESS_DIR/defaults.state"
 player_save_state "$defaults"
 expect_state "$defaults" Transpose=0 split_note=65 REVERB_reverbon=0 MAIN_mainout=0.7
 
 # A change: two semitones up, the reverb on.
+harness_step "two semitones up, the reverb on"
 player_click transpose_plus
 player_click transpose_plus
 player_click tab_effect
@@ -67,6 +70,7 @@ player_save_state "$changed"
 expect_state "$changed" Transpose=2 REVERB_reverbon=1
 
 # Loading the defaults brings every parameter back.
+harness_step "loading the saved defaults"
 player_menu_dialog "Load a saved state..." "Load a saved state"
 player_file_dialog "Load a saved state" "$defaults"
 asked="$(date +%s%N)"
@@ -78,6 +82,7 @@ diff <(player_state_xml <"$defaults") <(player_state_xml <"$reloaded") >/dev/nul
 echo "\"Load a saved state...\" brought back every parameter"
 
 # The last state survives quitting and starting again, through the settings file.
+harness_step "one semitone up, then quitting"
 player_click transpose_plus
 player_listen_stop
 status=0
@@ -90,6 +95,7 @@ app_up
 expect_plays "started again" 1
 
 # "Reset to default state".
+harness_step "Reset to default state"
 player_menu "Reset to default state"
 asked="$(date +%s%N)"
 player_window

@@ -63,6 +63,7 @@ EOF
 expect_pixels() {
     local shot="$1" end=$((SECONDS + deadline)) seen args got
     shift
+    harness_step "screenshots until they show $(basename "$shot")"
     while :; do
         screenshot "$shot"
         seen="" args=("$@")
@@ -95,6 +96,7 @@ cp "$HARNESS_DIR/opened.png" "$snapshots/standalone-window.png"
 
 # Note 72, above the split point: the 15th white key from note 48, x 1022 to 1095 on the canvas.
 # Recorded a second at a time while the key is down, until a recording holds its sound.
+harness_step "a click on note 72 sounding"
 xdotool mousemove $((left + 1040)) $((top + 584 + 200)) mousedown 1
 end=$((SECONDS + deadline))
 while :; do
@@ -115,6 +117,7 @@ xdotool keyup a
 cp "$HARNESS_DIR/held.png" "$snapshots/standalone-key-held.png"
 
 # A smaller window: the canvas scales to min(800 / 1100, 666 / 825) and is centred.
+harness_step "resizing the window to 800 x 700"
 xdotool windowsize "$window" 800 700
 expect_size "800 x 700" "the window did not resize"
 # Scale 792 / 1100 = 0.72: the canvas is 792 x 594 at (0, 36) in the 792 x 666 editor.
@@ -122,6 +125,7 @@ expect_pixels "$HARNESS_DIR/resized" 3 38 271813 "front tab, scaled" 400 10 3e39
 cp "$HARNESS_DIR/resized.png" "$snapshots/standalone-window-800x700.png"
 
 # The Options menu, open, for people to see; then closed with Escape.
+harness_step "the Options menu, opened and closed"
 xdotool mousemove $((X + 30)) $((Y + 14)) click 1
 timeout "$deadline" xdotool search --sync --onlyvisible --name '^menu$' >/dev/null ||
     harness_fail "the Options menu did not open"

@@ -21,18 +21,18 @@
 #                                  (player_machine_mark); fails with what still sounds after a
 #                                  minute of recording
 #   player_try DESC ATTEMPT [ARGS...]
-#                                  the one rule for every verdict drawn from a recording: marks
-#                                  (player_mark; a test that records afresh for each attempt,
-#                                  without a recording that runs all along, marks only the
-#                                  machine's doings), then runs ATTEMPT ARGS, the action and its
-#                                  verdict: 0 right, 1 wrong with what was heard in
-#                                  $PLAYER_RESULT. Wrong after JACK logged a late period of
-#                                  Velmarin or of a recorder between the mark and the verdict, or
-#                                  after a recorder reported data it lost: the machine may have
-#                                  spoilt the recording, and the action is played again (five
-#                                  attempts at most, then the test fails naming the late periods
-#                                  of each). Wrong with none of that: the test fails at once,
-#                                  saying what was heard
+#                                  the one rule for every verdict drawn from a recording (made
+#                                  with JACK in its synchronous mode, where the recording holds
+#                                  every block the app played, once): marks (player_mark; a test
+#                                  that records afresh for each attempt, without a recording that
+#                                  runs all along, marks only the machine's doings), then runs
+#                                  ATTEMPT ARGS, the action and its verdict: 0 right, 1 wrong
+#                                  with what was heard in $PLAYER_RESULT. Wrong after what can
+#                                  still spoil a recording, between the mark and the verdict: a
+#                                  period past JACK's client timeout, or data a recorder lost;
+#                                  then the action is played again (five attempts at most, then
+#                                  the test fails naming what spoilt each). Wrong with none of
+#                                  that: the test fails at once, saying what was heard
 #   player_judge COMMAND ARGS...   waits until the recording since the mark holds what
 #                                  tests/recording_analysis.py COMMAND judges, then returns its
 #                                  verdict for player_try: 0 right, with the figures in
@@ -72,14 +72,16 @@
 #   player_audio_thread_ticks      the same for its real-time (JACK process) threads only
 #   player_machine_mark            marks jackd's log and the recorders' losses: the machine's
 #                                  doings are counted from here (player_machine_spoilt)
-#   player_machine_spoilt          true when JACK logged a late period of Velmarin or of a
-#                                  recorder, or a recorder lost data, between the mark and the
-#                                  last verdict ($PLAYER_SPOILT says which)
+#   player_machine_spoilt          true when JACK went on past its client timeout, or a recorder
+#                                  lost data, between the mark and the last verdict
+#                                  ($PLAYER_SPOILT says which)
 #   player_late_periods FROM_LINE
-#                                  jackd's late periods as figures: the server's late wake-ups,
-#                                  then per client how many and in which state (Triggered: its
-#                                  thread had not been scheduled yet; Running: it had not
-#                                  finished), from that line of jackd's log on (1: all)
+#                                  jackd's late periods as figures, from that line of its log on
+#                                  (1: all): the periods that began late, and by how much at
+#                                  most; the periods past the client timeout (synchronous mode);
+#                                  per client, the periods it missed and in which state
+#                                  (Triggered: its thread had not been scheduled yet; Running:
+#                                  it had not finished; asynchronous mode)
 #   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
 #   player_state_value FILE ID     a parameter's value in a saved state file ("VC2!" block), in
 #                                  the parameter's own units (those of the tests: ints, 0..1)
@@ -202,9 +204,10 @@ PLAYER_DEADLINE=60
 player_wait() {
     local what="$1" seconds="$2" end
     shift 2
+    harness_step "waiting for $what"
     end=$((SECONDS + seconds))
     until "$@"; do
-        ((SECONDS < end)) || player_fail_seen "$what did not happen within $seconds s"
+        ((SECONDS < end)) || harness_fail "$what did not happen within $seconds s"
         sleep 0.05
     done
 }
@@ -213,8 +216,8 @@ player_listen_start() {
     PLAYER_LISTENS=$((${PLAYER_LISTENS:-0} + 1))
     PLAYER_LISTENING="$HARNESS_DIR/listening-$PLAYER_LISTENS.wav"
     # Its console, without the meter, counts the data it lost ("Overruns") as it goes.
-    setpriv --pdeathsig TERM -- jack_capture --no-stdin --disable-meter --channels 2 \
-        --port Velmarin:out_1 --port Velmarin:out_2 "$PLAYER_LISTENING" >"${PLAYER_LISTENING%.wav}.log" 2>&1 &
+    harness_spawn jack_capture --no-stdin --disable-meter --channels 2 \
+        --port Velmarin:out_1 --port Velmarin:out_2 "$PLAYER_LISTENING" >"${PLAYER_LISTENING%.wav}.log" 2>&1
     PLAYER_LISTENER_PID=$!
     harness_adopt "$PLAYER_LISTENER_PID"
     player_mark
@@ -222,10 +225,13 @@ player_listen_start() {
 
 player_listen_stop() {
     [ -n "${PLAYER_LISTENER_PID:-}" ] || return 0
+    harness_step "stopping the recording"
     # A stopped recorder (SIGSTOP) would take the interrupt only once it runs again.
     kill -CONT "$PLAYER_LISTENER_PID" 2>/dev/null || true
     kill -INT "$PLAYER_LISTENER_PID" 2>/dev/null || true
-    wait "$PLAYER_LISTENER_PID" 2>/dev/null || true
+    # It writes what it holds and leaves JACK: seconds at most.
+    harness_wait_gone "$PLAYER_LISTENER_PID" 30 ||
+        harness_fail "jack_capture did not stop within 30 s of its interrupt: $(tail -n 3 "${PLAYER_LISTENING%.wav}.log" | tr -d '\033')"
     PLAYER_LISTENER_PID=""
 }
 
@@ -243,9 +249,10 @@ player_listener_quiet() {
 }
 
 # Waits on the recording measure the app in recorded sound: the app has PLAYER_DEADLINE seconds of
-# it to show what is waited for. The recorder may fall behind on a busy machine (its disk thread
-# waits for the disk): that only makes the wait longer, up to PLAYER_HANG_GUARD s of the clock.
-PLAYER_HANG_GUARD=300
+# it to show what is waited for. A busy machine only makes that take longer: the synchronous
+# server's periods come late, and the recorder's disk thread may lag behind what it took. A
+# recorder that stops writing is a hang: PLAYER_HANG_GUARD s of the clock end the wait.
+PLAYER_HANG_GUARD=120
 PLAYER_RATE=48000     # the harness's JACK server
 PLAYER_FRAME_BYTES=8 # two 32-bit float channels
 
@@ -270,7 +277,7 @@ player_wait_over() {
 
 player_mark() {
     player_wait_begin
-    # Silence now, not at the end of what a recorder that fell behind has written so far: the
+    # Silence now, not at the end of what the recorder's disk thread has written so far: the
     # recording must also go on for a quarter of a second from here.
     local from=$((PLAYER_WAIT_FRAMES + PLAYER_RATE / 4))
     while :; do
@@ -280,52 +287,43 @@ player_mark() {
         elif player_listener_quiet; then
             break
         fi
-        # The analysis says what still sounds, or why the recording cannot be read. A recorder
-        # that falls behind is not waited for here: the new recording below hears the app now.
-        if player_wait_over || ((SECONDS - PLAYER_WAIT_STARTED >= PLAYER_DEADLINE)); then
-            ((PLAYER_QUIET_STATUS == 3)) || player_fail_seen "no silence in the recording after" \
-                "$PLAYER_WAITED: $PLAYER_RESULT"
-            player_second_opinion
-            return
-        fi
+        # Not silent yet, or the analysis says why the recording cannot be read.
+        ((PLAYER_QUIET_STATUS == 3)) || harness_fail "the recording before the mark: $PLAYER_RESULT"
+        ! player_wait_over || harness_fail "no silence in the recording after $PLAYER_WAITED: $PLAYER_RESULT"
         sleep 0.05
     done
     PLAYER_MARK="${PLAYER_RESULT#frames=}"
     player_machine_mark
 }
 
-# The recording that runs all along did not fall silent: a new short recording tells whether the
-# app still sounds (the test fails, saying what sounds) or the long one went wrong, the
-# recorder's doing (listening starts again on a new recording, twice at the most).
-player_second_opinion() {
-    local check="$HARNESS_DIR/second-opinion-${PLAYER_LISTENS}.wav" result status=0
-    harness_record 2 "$check"
-    result="$(player_analyse quiet "$check" 2>&1)" || status=$?
-    ((status == 0 && ${PLAYER_RELISTENS:-0} < 2)) || player_fail_seen "no silence in the recording" \
-        "after $PLAYER_WAITED: $PLAYER_RESULT; a new 2 s recording: $result; JACK's late periods:" \
-        "$(player_late_periods 1)"
-    PLAYER_RELISTENS=$((${PLAYER_RELISTENS:-0} + 1))
-    echo "FIGURES: the recording did not fall silent after $PLAYER_WAITED ($PLAYER_RESULT), a new" \
-        "one is silent: listening again on a new recording"
-    player_listen_stop
-    player_listen_start
-}
-
 # Plays one key (a note number: the on-screen key, clicked; a letter: the computer key) for
-# $PLAYER_HOLD seconds (the player's pace: the checks find the note wherever it sounds).
+# $PLAYER_HOLD seconds (the player's pace: the checks find the note wherever it sounds) of the
+# app's sound: with a recording running, until it has grown by that much since the key went down.
+# On a busy machine the synchronous server's periods come late and the app plays less than a
+# second a second: a hold timed by the clock alone would be shorter in the recording.
 PLAYER_HOLD=1.5
 player_sound_key() {
-    local key="$1"
+    local key="$1" from frames end
+    from="$(player_recorded_frames)"
+    frames="$(awk -v h="$PLAYER_HOLD" -v r="$PLAYER_RATE" 'BEGIN { printf "%d", h * r }')"
     if [[ "$key" =~ ^[0-9]+$ ]]; then
         # shellcheck disable=SC2046 # x and y
         player_press $(player_key_point "$key")
-        sleep "$PLAYER_HOLD"
-        PLAYER_LET_GO_SIZE="$(player_recorded_size)"
-        player_release
     else
         xdotool keydown "$key"
-        sleep "$PLAYER_HOLD"
-        PLAYER_LET_GO_SIZE="$(player_recorded_size)"
+    fi
+    sleep "$PLAYER_HOLD"
+    end=$((SECONDS + PLAYER_HANG_GUARD))
+    while [ -n "${PLAYER_LISTENER_PID:-}" ] && (($(player_recorded_frames) - from < frames)); do
+        player_listener_alive
+        ((SECONDS < end)) || harness_fail "the recording grew by less than $PLAYER_HOLD s in" \
+            "$((PLAYER_HANG_GUARD + ${PLAYER_HOLD%.*})) s while the key $key was held"
+        sleep 0.05
+    done
+    PLAYER_LET_GO_SIZE="$(player_recorded_size)"
+    if [[ "$key" =~ ^[0-9]+$ ]]; then
+        player_release
+    else
         xdotool keyup "$key"
     fi
 }
@@ -355,14 +353,20 @@ player_play_expecting() {
     echo "$what: notes ${*:2}: $(echo "$PLAYER_RESULT" | grep -E 'cents_|held_past_ms' | tr '\n' ' ')"
 }
 
-# The machine's doings that can spoil a recording: JACK's late periods of the app and of the
-# recorders (a period the app did not finish in time, or one the recorder did not take, can be
-# lost or repeated on its way to the file) and the data a recorder lost (its buffer full). Other
-# clients' late periods and the server's late wake-ups leave the app's recording whole.
-PLAYER_SPOILING_CLIENTS='Velmarin|jack_capture(-[0-9]+)?'
-
+# What can still spoil a recording made through the synchronous server: a period past JACK's
+# client timeout (its driver stopped waiting for the graph and went on without it, so a block can
+# be lost or repeated on its way to the file; JACK reports that the engine "may now behave
+# abnormally") and data a recorder lost (its disk thread fell so far behind that its buffer was
+# full). A client the machine only delayed delays the period: the recording stays whole.
 player_log_lines() {
     wc -l <"$HARNESS_DIR/jackd.log" 2>/dev/null || echo 0
+}
+
+# JACK's reports of a period past the client timeout in its log, from line FROM to line TO.
+player_timeouts() {
+    awk -v from="$1" -v to="${2:-0}" '
+        NR >= from && (to == 0 || NR <= to) && /engine may now behave abnormally/ { ++count }
+        END { print count + 0 }' "$HARNESS_DIR/jackd.log" 2>/dev/null || echo 0
 }
 
 # Losses a recorder reported so far: the one that runs all along counts them on its console, one
@@ -390,13 +394,11 @@ player_machine_mark() {
 
 # Between the mark and the last verdict (or now, when no verdict came).
 player_machine_spoilt() {
-    local last="${PLAYER_JUDGED_LINE:-$(player_log_lines)}" losses late
+    local last="${PLAYER_JUDGED_LINE:-$(player_log_lines)}" losses timeouts
     losses=$((${PLAYER_JUDGED_LOSSES:-$(player_recorder_losses)} - PLAYER_MARK_LOSSES))
-    late="$(player_late_clients "$PLAYER_MARK_LINE" "$last" |
-        awk -F '\t' -v clients="^($PLAYER_SPOILING_CLIENTS)\$" '$1 ~ clients' |
-        player_late_count ", " "%s %d (%s)")"
+    timeouts="$(player_timeouts "$PLAYER_MARK_LINE" "$last")"
     PLAYER_SPOILT=""
-    [ -z "$late" ] || PLAYER_SPOILT="JACK's late periods: $late"
+    ((timeouts == 0)) || PLAYER_SPOILT="JACK went on past its client timeout $timeouts times"
     ((losses <= 0)) || PLAYER_SPOILT="${PLAYER_SPOILT:+$PLAYER_SPOILT; }the recorder lost data $losses times"
     [ -n "$PLAYER_SPOILT" ]
 }
@@ -405,7 +407,11 @@ PLAYER_ATTEMPTS=5
 player_try() {
     local what="$1" attempt status seen=""
     shift
+    # Only the synchronous server keeps every block of the recording: asynchronously, a period
+    # the machine delays is lost or repeated and leaves no trace in the rule's reckoning.
+    [ "${HARNESS_JACK_IS_SYNC:-}" = 1 ] || harness_fail "$what: a verdict on a recording needs JACK in its synchronous mode"
     for ((attempt = 1; attempt <= PLAYER_ATTEMPTS; ++attempt)); do
+        harness_step "$what (attempt $attempt)"
         if [ -n "${PLAYER_LISTENER_PID:-}" ]; then player_mark; else player_machine_mark; fi
         # The attempt runs as a condition, where a failing command does not end the script: it
         # says wrong itself (an attempt returns 1 at the first wrong check).
@@ -413,21 +419,22 @@ player_try() {
         "$@" || status=$?
         ((status != 0)) || return 0
         ((status == 1)) || harness_fail "$what: the attempt $1 ended with status $status ($PLAYER_RESULT)"
-        player_machine_spoilt || player_fail_seen "$what: $PLAYER_RESULT (no late period of Velmarin or" \
-            "of the recorder in JACK's log between the mark and the verdict, no data lost by the" \
-            "recorder: the app's doing; JACK's log from the mark on: $(player_late_periods "$PLAYER_MARK_LINE"))"
+        player_machine_spoilt || harness_fail "$what: $PLAYER_RESULT (JACK waited for every client and" \
+            "went on past its client timeout nowhere between the mark and the verdict, and the recorder" \
+            "lost no data: the recording holds what the app played, the app's doing; JACK's log from the" \
+            "mark on: $(player_late_periods "$PLAYER_MARK_LINE"))"
         seen="$seen; attempt $attempt: $PLAYER_SPOILT"
         ((attempt < PLAYER_ATTEMPTS)) || break
         echo "$what: $PLAYER_RESULT; $PLAYER_SPOILT between the mark and the verdict: the machine" \
             "may have spoilt the recording, played again"
         PLAYER_AGAIN="${PLAYER_AGAIN:+$PLAYER_AGAIN, }$what"
     done
-    player_fail_seen "$what: wrong in each of $PLAYER_ATTEMPTS attempts, each after the machine's doings" \
+    harness_fail "$what: wrong in each of $PLAYER_ATTEMPTS attempts, each after the machine's doings" \
         "(${seen#; }); the last: $PLAYER_RESULT"
 }
 
 player_again_figure() {
-    echo "FIGURES: actions played again after the machine's late periods: ${PLAYER_AGAIN:-none}"
+    echo "FIGURES: actions played again after a spoilt recording: ${PLAYER_AGAIN:-none}"
 }
 
 player_judge() {
@@ -451,7 +458,7 @@ player_judge() {
     PLAYER_RESULT="$(printf '%s\n' "$PLAYER_RESULT" | sed 's/recording_analysis: //' |
         awk 'NR > 1 { printf "; " } { printf "%s", $0 }')"
     ((status == 1)) && return 1
-    ((status == 4)) && player_fail_seen "$command: $PLAYER_RESULT (a sample the app sent)"
+    ((status == 4)) && harness_fail "$command: $PLAYER_RESULT (a sample the app sent)"
     harness_fail "recording_analysis.py $command $*: $PLAYER_RESULT"
 }
 
@@ -468,6 +475,7 @@ player_menu_item_offset() {
 
 player_menu() {
     local offset menu="" i
+    harness_step "the Options menu: \"$1\""
     offset="$(player_menu_item_offset "$1")"
     player_window
     # The Options button sits at the left end of the title bar.
@@ -476,7 +484,7 @@ player_menu() {
         menu="$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -n 1)" && [ -n "$menu" ] && break
         sleep 0.1
     done
-    [ -n "$menu" ] || player_fail_seen "the Options menu did not open"
+    [ -n "$menu" ] || harness_fail "the Options menu did not open"
     # shellcheck disable=SC2034 # SCREEN, WINDOW, WIDTH and HEIGHT are set by xdotool too
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$menu")"
@@ -487,7 +495,7 @@ player_menu() {
         sleep 0.5
         xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || return 0
     done
-    player_fail_seen "the Options menu took no click on $1"
+    harness_fail "the Options menu took no click on $1"
 }
 
 # Picks ITEM in the Options menu until its dialog TITLE shows: the menu can close without taking
@@ -502,18 +510,19 @@ player_menu_dialog() {
         done
         echo "the dialog \"$title\" did not open after picking \"$item\": picking it again"
     done
-    player_fail_seen "no dialog \"$title\" opened after picking \"$item\" three times"
+    harness_fail "no dialog \"$title\" opened after picking \"$item\" three times"
 }
 
 # The wrapper's own file browser: the path typed into its "file:" box and taken with Return, then
 # the dialog's Save or Open button at its bottom right if it is still open.
 player_file_dialog() {
     local title="$1" path="$2" dialog="" i
+    harness_step "the dialog \"$title\": $path"
     for ((i = 0; i < 100; ++i)); do
         dialog="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" && [ -n "$dialog" ] && break
         sleep 0.1
     done
-    [ -n "$dialog" ] || player_fail_seen "no dialog \"$title\" opened"
+    [ -n "$dialog" ] || harness_fail "no dialog \"$title\" opened"
     # shellcheck disable=SC2034 # SCREEN and WINDOW are set by xdotool too
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
@@ -539,7 +548,7 @@ player_file_dialog() {
         xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 || return 0
         sleep 0.1
     done
-    player_fail_seen "the dialog \"$title\" stayed open"
+    harness_fail "the dialog \"$title\" stayed open"
 }
 
 # The file is written whole: a state block that reads back.
@@ -551,14 +560,6 @@ player_save_state() {
     player_menu_dialog "Save current state..." "Save current state"
     player_file_dialog "Save current state" "$1"
     player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" player_state_written "$1"
-}
-
-# Fails with a screenshot of the whole screen in the scratch folder (see HARNESS_KEEP), where
-# there is a screen.
-player_fail_seen() {
-    [ -n "${DISPLAY:-}" ] || harness_fail "$*"
-    import -window root "$HARNESS_DIR/failure.png" 2>/dev/null || true
-    harness_fail "$* (screen: $HARNESS_DIR/failure.png)"
 }
 
 player_screenshot_shows() {
@@ -578,6 +579,7 @@ player_screenshot_shows() {
 player_screenshot() {
     local file="$1" end=$((SECONDS + PLAYER_DEADLINE))
     shift
+    harness_step "a screenshot of the window, $(basename "$file")${*:+, until it shows $*}"
     mkdir -p "$(dirname "$file")"
     until player_screenshot_shows "$file" "$@"; do
         ((SECONDS < end)) || harness_fail "$(basename "$file"): after $PLAYER_DEADLINE s the window shows$PLAYER_SEEN, not $*"
@@ -649,10 +651,16 @@ player_late_count() {
 }
 
 player_late_periods() {
-    local late clients
-    late="$(tail -n +"$1" "$HARNESS_DIR/jackd.log" | grep -c "Process XRun" || true)"
+    local late clients timeouts
+    # "JackTimedDriver::Process XRun = N usec": a period that began N us after its time.
+    late="$(tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '/Process XRun = [0-9]+ usec/ {
+            n = $0; sub(/.*Process XRun = /, "", n); n += 0; ++count; if (n > most) most = n
+        }
+        END { printf "%d times%s", count, count ? sprintf(" (the latest by %.1f ms)", most / 1000) : "" }')"
+    timeouts="$(player_timeouts "$1")"
     clients="$(player_late_clients "$1" | player_late_count "; " "%s: %d (%s)")"
-    echo "server woke late $late times${clients:+; $clients}"
+    ((timeouts == 0)) || clients="${clients:+$clients; }periods past the client timeout: $timeouts"
+    echo "periods began late $late${clients:+; $clients}"
 }
 
 player_python() {

@@ -16,7 +16,9 @@ here="$(dirname "${BASH_SOURCE[0]}")"
 source "$here/standalone_harness.sh"
 source "$here/standalone_player.sh"
 
-HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harness_start "$1"
+# JACK runs as a player's does, asynchronously: a period the app does not finish in time is a
+# period JACK finds it still running.
+HARNESS_JACK_SYNC=0 HARNESS_JACK_PERIOD=256 HARNESS_JACK_REALTIME=1 HARNESS_SCREEN=1920x1400x24 harness_start "$1"
 player_window
 xdotool windowmove "$PLAYER_WINDOW" 0 0
 at_corner() {
@@ -67,10 +69,12 @@ late_periods() {
     tail -n +"$1" "$HARNESS_DIR/jackd.log" | grep -c "XRun: client = $2 was not finished, state = ${3:-}" || true
 }
 # The idle app first, for the figures.
+harness_step "the idle app"
 idle_from=$(($(log_lines) + 1))
 sleep 15
 echo "FIGURES: JACK's late periods in 15 s of the idle app: $(player_late_periods "$idle_from")"
 
+harness_step "random play (seed $seed)"
 play_from=$(($(log_lines) + 1))
 start_audio="$(player_audio_thread_ticks)"
 started_ns="$(date +%s%N)"
