@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev googletest libbenchmark-dev
-    fonts-roboto-unhinted xvfb xauth xdotool jackd2 jack-capture python3 python3-numpy imagemagick
+    fonts-roboto-unhinted xvfb xauth xdotool jackd2 jack-capture python3 python3-numpy imagemagick procps
     clang-14 libclang-rt-14-dev
 )
 

@@ -63,7 +63,7 @@ EOF
 expect_pixels() {
     local shot="$1" end=$((SECONDS + deadline)) seen args got
     shift
-    harness_step "screenshots until they show $(basename "$shot")"
+    harness_substep "screenshots until they show $(basename "$shot")"
     while :; do
         screenshot "$shot"
         seen="" args=("$@")

@@ -41,6 +41,7 @@
 #                                  quit; returns the app's exit status (124: no exit)
 #   harness_step TEXT              names what the test is doing now: a failure, a call that
 #                                  does not return and the watchdog name it
+#   harness_substep TEXT           names a part of that step (a helper's): "STEP: TEXT"
 #   harness_fail MESSAGE           prints MESSAGE, the step, the calls to the X server and to
 #                                  JACK that did not return, the end of the app's, jackd's and
 #                                  Xvfb's logs and a screenshot of the screen (where one can be
@@ -79,6 +80,7 @@ HARNESS_WATCHDOG_PID=""
 HARNESS_MAIN_PID=""
 HARNESS_DIR=""
 HARNESS_STEP=""
+HARNESS_SECTION=""
 HARNESS_ADOPTED=()
 # JACK's client timeout in synchronous mode. Its driver waits ten times this (5 s) for a
 # period's graph before it goes on without it. Under load (one busy loop per core, and a host
@@ -101,6 +103,16 @@ harness_skip() {
 }
 
 harness_step() {
+    HARNESS_SECTION="$*"
+    harness_set_step "$*"
+}
+
+# A step within the last harness_step's (a helper's part of it).
+harness_substep() {
+    harness_set_step "${HARNESS_SECTION:+$HARNESS_SECTION: }$*"
+}
+
+harness_set_step() {
     HARNESS_STEP="$*"
     [ -z "$HARNESS_DIR" ] || printf '%s\n' "$HARNESS_STEP" >"$HARNESS_DIR/step"
 }
@@ -148,7 +160,8 @@ harness_screenshot_screen() {
     if ((status == 0)); then
         echo "screen: $file"
     else
-        echo "no screenshot: import -window root $([ "$status" = 124 ] && echo "did not return within 10 s" || echo "failed ($status)")"
+        echo "no screenshot: import -window root $( ((status == 124 || status == 137)) &&
+            echo "did not return within 10 s" || echo "failed ($status)")"
     fi
 }
 
@@ -165,6 +178,8 @@ harness_report() {
         if [ -s "$HARNESS_DIR/$log.log" ]; then
             echo "--- end of $log.log"
             tail -n 20 "$HARNESS_DIR/$log.log"
+        elif [ -e "$HARNESS_DIR/$log.log" ]; then
+            echo "--- $log.log is empty"
         fi
     done
     harness_screenshot_screen "$HARNESS_DIR/failure.png"
@@ -180,6 +195,8 @@ harness_exit_failed() {
 }
 
 harness_fail() {
+    # The watchdog reported the hang already; what fails as it ends the hang adds nothing.
+    [ -z "$HARNESS_DIR" ] || ! [ -e "$HARNESS_DIR/watchdog-fired" ] || harness_exit_failed
     {
         echo "FAILED: $*"
         [ -z "$HARNESS_STEP" ] || [[ "$*" == *"$HARNESS_STEP"* ]] || echo "step: $HARNESS_STEP"
@@ -217,6 +234,7 @@ harness_watchdog_start() {
             harness_pause 1
         done
         step="$(cat "$HARNESS_DIR/step" 2>/dev/null)" || true
+        : >"$HARNESS_DIR/watchdog-fired"
         {
             echo "FAILED: ${step:-the test}: the test did not end within" \
                 "$((limit - HARNESS_WATCHDOG_MARGIN)) s (ctest's limit: $limit s)"
@@ -268,8 +286,14 @@ harness_wait_gone() {
 # The app goes first: jackd waits for a client that stops answering before it can quit.
 harness_teardown() {
     local status=$? pid
-    # A late USR1 (a failure reported from a subshell) must not cut the teardown short.
+    # Nothing cuts the teardown short: not a late USR1 (a failure reported from a subshell), not
+    # a command that fails (the test's errexit), not the watchdog (every step here is bounded).
     trap '' USR1
+    set +e
+    if [ -n "$HARNESS_WATCHDOG_PID" ]; then
+        kill -KILL "$HARNESS_WATCHDOG_PID" 2>/dev/null
+        wait "$HARNESS_WATCHDOG_PID" 2>/dev/null
+    fi
     for pid in "${HARNESS_ADOPTED[@]}"; do
         harness_end_process "$pid" 20
     done
@@ -278,10 +302,6 @@ harness_teardown() {
     harness_end_process "$HARNESS_JACKD_PID" 150
     harness_end_process "$HARNESS_XVFB_PID" 50
     HARNESS_APP_PID="" HARNESS_JACKD_PID="" HARNESS_XVFB_PID=""
-    if [ -n "$HARNESS_WATCHDOG_PID" ]; then
-        kill -KILL "$HARNESS_WATCHDOG_PID" 2>/dev/null || true
-        wait "$HARNESS_WATCHDOG_PID" 2>/dev/null || true
-    fi
     if [ -n "$HARNESS_DIR" ] && { [ -n "${HARNESS_KEEP:-}" ] || ((status != 0)); }; then
         echo "harness: kept $HARNESS_DIR"
     elif [ -n "$HARNESS_DIR" ]; then

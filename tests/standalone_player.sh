@@ -204,7 +204,7 @@ PLAYER_DEADLINE=60
 player_wait() {
     local what="$1" seconds="$2" end
     shift 2
-    harness_step "waiting for $what"
+    harness_substep "waiting for $what"
     end=$((SECONDS + seconds))
     until "$@"; do
         ((SECONDS < end)) || harness_fail "$what did not happen within $seconds s"
@@ -225,7 +225,7 @@ player_listen_start() {
 
 player_listen_stop() {
     [ -n "${PLAYER_LISTENER_PID:-}" ] || return 0
-    harness_step "stopping the recording"
+    harness_substep "stopping the recording"
     # A stopped recorder (SIGSTOP) would take the interrupt only once it runs again.
     kill -CONT "$PLAYER_LISTENER_PID" 2>/dev/null || true
     kill -INT "$PLAYER_LISTENER_PID" 2>/dev/null || true
@@ -475,7 +475,7 @@ player_menu_item_offset() {
 
 player_menu() {
     local offset menu="" i
-    harness_step "the Options menu: \"$1\""
+    harness_substep "the Options menu: \"$1\""
     offset="$(player_menu_item_offset "$1")"
     player_window
     # The Options button sits at the left end of the title bar.
@@ -517,7 +517,7 @@ player_menu_dialog() {
 # the dialog's Save or Open button at its bottom right if it is still open.
 player_file_dialog() {
     local title="$1" path="$2" dialog="" i
-    harness_step "the dialog \"$title\": $path"
+    harness_substep "the dialog \"$title\": $path"
     for ((i = 0; i < 100; ++i)); do
         dialog="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)" && [ -n "$dialog" ] && break
         sleep 0.1
@@ -579,7 +579,7 @@ player_screenshot_shows() {
 player_screenshot() {
     local file="$1" end=$((SECONDS + PLAYER_DEADLINE))
     shift
-    harness_step "a screenshot of the window, $(basename "$file")${*:+, until it shows $*}"
+    harness_substep "a screenshot of the window into $(basename "$file")"
     mkdir -p "$(dirname "$file")"
     until player_screenshot_shows "$file" "$@"; do
         ((SECONDS < end)) || harness_fail "$(basename "$file"): after $PLAYER_DEADLINE s the window shows$PLAYER_SEEN, not $*"
