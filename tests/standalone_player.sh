@@ -303,7 +303,7 @@ player_mark() {
 # second a second: a hold timed by the clock alone would be shorter in the recording.
 PLAYER_HOLD=1.5
 player_sound_key() {
-    local key="$1" from frames end
+    local key="$1" from frames started="$SECONDS"
     from="$(player_recorded_frames)"
     frames="$(awk -v h="$PLAYER_HOLD" -v r="$PLAYER_RATE" 'BEGIN { printf "%d", h * r }')"
     if [[ "$key" =~ ^[0-9]+$ ]]; then
@@ -313,11 +313,10 @@ player_sound_key() {
         xdotool keydown "$key"
     fi
     sleep "$PLAYER_HOLD"
-    end=$((SECONDS + PLAYER_HANG_GUARD))
     while [ -n "${PLAYER_LISTENER_PID:-}" ] && (($(player_recorded_frames) - from < frames)); do
         player_listener_alive
-        ((SECONDS < end)) || harness_fail "the recording grew by less than $PLAYER_HOLD s in" \
-            "$((PLAYER_HANG_GUARD + ${PLAYER_HOLD%.*})) s while the key $key was held"
+        ((SECONDS - started < PLAYER_HANG_GUARD)) || harness_fail "the recording grew by less than" \
+            "$PLAYER_HOLD s in the $((SECONDS - started)) s the key $key was held"
         sleep 0.05
     done
     PLAYER_LET_GO_SIZE="$(player_recorded_size)"
@@ -562,10 +561,14 @@ player_save_state() {
     player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" player_state_written "$1"
 }
 
+# The window as the screen shows it: the screen, cropped to the window's frame as player_window
+# measured it. Not `import -window ID`: given the id of a window that is gone, import falls back
+# to asking the user to click a window, and on a display nobody clicks it waits for ever.
 player_screenshot_shows() {
     local file="$1" colour
     shift
-    import -window "$PLAYER_WINDOW" "$file" 2>>"$HARNESS_DIR/import.log" ||
+    import -window root -crop "${PLAYER_WIDTH}x${PLAYER_HEIGHT}+${PLAYER_X}+${PLAYER_Y}" +repage "$file" \
+        2>>"$HARNESS_DIR/import.log" ||
         harness_fail "could not take a screenshot: $(tail -n 2 "$HARNESS_DIR/import.log")"
     PLAYER_SEEN=""
     while [ $# -ge 3 ]; do
