@@ -83,10 +83,11 @@ HARNESS_STEP=""
 HARNESS_SECTION=""
 HARNESS_ADOPTED=()
 # JACK's client timeout in synchronous mode. Its driver waits ten times this (5 s) for a
-# period's graph before it goes on without it. Under load (one busy loop per core, and a host
-# taking a third of the time from the app, jackd and the recorder in slices of up to 100 ms)
-# the longest period measured took 150 ms: the wait is over thirty times that, and a client
-# that truly hangs still lets the server go on within seconds.
+# period's graph before it goes on without it. The latest a period began in these tests was
+# 197 ms after its time (on a quiet machine, with one busy loop per core, and with jackd, the
+# app and the recorder each stopped a third of the time in slices of up to 100 ms, as a crowded
+# host takes them): the wait is 25 times that, and a client that truly hangs still lets the
+# server go on within seconds.
 HARNESS_JACK_CLIENT_TIMEOUT_MS=500
 # A call to the X server or to JACK returns within a second on a busy machine.
 HARNESS_CALL_BOUND=30
