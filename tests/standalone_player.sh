@@ -485,16 +485,36 @@ player_menu() {
     done
     [ -n "$menu" ] || harness_fail "the Options menu did not open"
     # shellcheck disable=SC2034 # SCREEN, WINDOW, WIDTH and HEIGHT are set by xdotool too
-    local X Y WIDTH HEIGHT SCREEN WINDOW
+    local X Y WIDTH HEIGHT SCREEN WINDOW end
     eval "$(xdotool getwindowgeometry --shell "$menu")"
-    # A popup takes no click in its first quarter second; a click it missed is made again.
-    sleep 0.5
+    # The popup opens with its corner under the pointer and its first item highlighted. The app
+    # reads the button's state from the X server as it is now, but the pointer's place from the
+    # events it has taken so far: a press before it has seen the pointer move to the item picks
+    # the first item. So the press waits until the popup shows the item highlighted. A popup takes
+    # no click in its first quarter second; a click it missed is made again.
+    xdotool mousemove $((X + 60)) $((Y + offset))
     for ((i = 0; i < 3; ++i)); do
-        xdotool mousemove $((X + 60)) $((Y + offset)) sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+        end=$((SECONDS + PLAYER_DEADLINE))
+        until player_menu_highlights "$offset"; do
+            ((SECONDS < end)) || harness_fail "the Options menu did not highlight \"$1\" under the pointer"
+            sleep 0.1
+        done
+        sleep 0.3
+        xdotool mousedown 1 sleep 0.1 mouseup 1
         sleep 0.5
         xdotool search --onlyvisible --name '^menu$' >/dev/null 2>&1 || return 0
     done
     harness_fail "the Options menu took no click on $1"
+}
+
+# The popup (at X, Y) shows its row at OFFSET highlighted, and its first row only when that is
+# the one: the wrapper's menu paints a highlighted row #181f22 on #323e44.
+player_menu_highlights() {
+    local offset="$1" shot="$HARNESS_DIR/menu.png" row first
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot" 2>>"$HARNESS_DIR/import.log" ||
+        harness_fail "could not take a screenshot of the Options menu: $(tail -n 2 "$HARNESS_DIR/import.log")"
+    row="$(player_image_pixel "$shot" 20 "$offset")" first="$(player_image_pixel "$shot" 20 13)"
+    [ "$row" = 181f22 ] && { ((offset == 13)) || [ "$first" != 181f22 ]; }
 }
 
 # Picks ITEM in the Options menu until its dialog TITLE shows: the menu can close without taking
@@ -591,10 +611,15 @@ player_screenshot() {
 }
 
 player_pixel() {
-    local point x y
+    local point
     point="$(player_point "$2" "$3")"
-    x=$((${point% *} - PLAYER_X)) y=$((${point#* } - PLAYER_Y))
-    convert "$1" -crop "1x1+$x+$y" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1
+    player_image_pixel "$1" $((${point% *} - PLAYER_X)) $((${point#* } - PLAYER_Y))
+}
+
+# The colour (rrggbb, lower case) of pixel X Y of an image.
+player_image_pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n 1 |
+        tr 'A-F' 'a-f'
 }
 
 player_cpu_ticks() {
