@@ -144,7 +144,19 @@ harness_bounded() {
 }
 
 # The tools that talk to the X server or to JACK, bounded wherever the tests call them.
-xdotool() { harness_bounded xdotool "$@"; }
+# An input event can reach the app's X connection while the app waits there for the answer to a
+# question of its own (where the pointer is: a popup menu asks twenty times a second); the app's
+# loop then holds the event until the next one arrives, since it wakes on the connection only.
+# A hand on a real mouse always sends a next one; the harness's input ends with the pointer
+# nudged a pixel and back, so a button or key goes up (or down) when the test says it does.
+xdotool() {
+    harness_bounded xdotool "$@" || return
+    case " $* " in
+        *" click "* | *" mousedown "* | *" mouseup "* | *" key "* | *" keydown "* | *" keyup "* | *" type "*)
+            harness_bounded xdotool mousemove_relative 1 0 sleep 0.02 mousemove_relative -- -1 0
+            ;;
+    esac
+}
 import() { harness_bounded import "$@"; }
 convert() { harness_bounded convert "$@"; }
 identify() { harness_bounded identify "$@"; }
