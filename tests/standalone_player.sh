@@ -511,8 +511,7 @@ player_menu() {
 # the one: the wrapper's menu paints a highlighted row #181f22 on #323e44.
 player_menu_highlights() {
     local offset="$1" shot="$HARNESS_DIR/menu.png" row first
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot" 2>>"$HARNESS_DIR/import.log" ||
-        harness_fail "could not take a screenshot of the Options menu: $(tail -n 2 "$HARNESS_DIR/import.log")"
+    player_capture "$shot" "$WIDTH" "$HEIGHT" "$X" "$Y"
     row="$(player_image_pixel "$shot" 20 "$offset")" first="$(player_image_pixel "$shot" 20 13)"
     [ "$row" = 181f22 ] && { ((offset == 13)) || [ "$first" != 181f22 ]; }
 }
@@ -581,15 +580,19 @@ player_save_state() {
     player_wait "\"Save current state...\" writing $1" "$PLAYER_DEADLINE" player_state_written "$1"
 }
 
-# The window as the screen shows it: the screen, cropped to the window's frame as player_window
-# measured it. Not `import -window ID`: given the id of a window that is gone, import falls back
-# to asking the user to click a window, and on a display nobody clicks it waits for ever.
+# FILE: the screen's WIDTH x HEIGHT rectangle at X Y, as the screen shows it. Not
+# `import -window ID`: given the id of a window that is gone, import falls back to asking the
+# user to click a window, and on a display nobody clicks it waits for ever.
+player_capture() {
+    import -window root -crop "${2}x${3}+${4}+${5}" +repage "$1" 2>>"$HARNESS_DIR/import.log" ||
+        harness_fail "could not take a screenshot into $(basename "$1"): $(tail -n 2 "$HARNESS_DIR/import.log")"
+}
+
+# The window, cropped from the screen to its frame as player_window measured it.
 player_screenshot_shows() {
     local file="$1" colour
     shift
-    import -window root -crop "${PLAYER_WIDTH}x${PLAYER_HEIGHT}+${PLAYER_X}+${PLAYER_Y}" +repage "$file" \
-        2>>"$HARNESS_DIR/import.log" ||
-        harness_fail "could not take a screenshot: $(tail -n 2 "$HARNESS_DIR/import.log")"
+    player_capture "$file" "$PLAYER_WIDTH" "$PLAYER_HEIGHT" "$PLAYER_X" "$PLAYER_Y"
     PLAYER_SEEN=""
     while [ $# -ge 3 ]; do
         colour="$(player_pixel "$file" "$1" "$2")"
