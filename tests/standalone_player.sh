@@ -75,6 +75,8 @@
 #   player_machine_spoilt          true when JACK went on past its client timeout, or a recorder
 #                                  lost data, between the mark and the last verdict
 #                                  ($PLAYER_SPOILT says which)
+#   player_late_starts FROM_LINE   the periods that began late, from that line of jackd's log on,
+#                                  and by how much at most (one of player_late_periods' figures)
 #   player_late_periods FROM_LINE
 #                                  jackd's late periods as figures, from that line of its log on
 #                                  (1: all): the periods that began late, and by how much at
@@ -681,13 +683,18 @@ player_late_count() {
         }'
 }
 
-player_late_periods() {
-    local late clients timeouts
+# The periods that began late from line FROM of jackd's log on: "N times (the latest by M ms)".
+player_late_starts() {
     # "JackTimedDriver::Process XRun = N usec": a period that began N us after its time.
-    late="$(tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '/Process XRun = [0-9]+ usec/ {
+    tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '/Process XRun = [0-9]+ usec/ {
             n = $0; sub(/.*Process XRun = /, "", n); n += 0; ++count; if (n > most) most = n
         }
-        END { printf "%d times%s", count, count ? sprintf(" (the latest by %.1f ms)", most / 1000) : "" }')"
+        END { printf "%d times%s", count, count ? sprintf(" (the latest by %.1f ms)", most / 1000) : "" }'
+}
+
+player_late_periods() {
+    local late clients timeouts
+    late="$(player_late_starts "$1")"
     timeouts="$(player_timeouts "$1")"
     clients="$(player_late_clients "$1" | player_late_count "; " "%s: %d (%s)")"
     ((timeouts == 0)) || clients="${clients:+$clients; }periods past the client timeout: $timeouts"

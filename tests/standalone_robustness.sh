@@ -129,6 +129,7 @@ if [ -n "$start_audio" ]; then
 fi
 app_running="$(late_periods "$play_from" Velmarin Running)"
 reference_late="$(late_periods "$play_from" reference)"
+late_starts="$(player_late_starts "$play_from")"
 periods="$(awk -v s="$elapsed" 'BEGIN { printf "%d", s * 48000 / 256 }')"
 allowed=$((reference_late + periods / 500))
 kill -TERM "$reference_pid" 2>/dev/null || true
@@ -142,10 +143,13 @@ harness_close_window || status=$?
 ((status == 0)) || harness_fail "the app did not quit cleanly (status $status, seed $seed)"
 player_settings_value split_note >/dev/null ||
     harness_fail "the settings file does not read back with a state (seed $seed): $(head -c 400 "$XDG_CONFIG_HOME/Velmarin.settings")"
+# A failed verdict also says how late the periods began: an app that overran leaves them on
+# time, a machine that stopped every process (the host taking its cores) starts them late.
+machine="periods began late $late_starts in that run"
 ((app_running <= allowed)) ||
-    harness_fail "JACK found the app still running $app_running periods, the reference client late in $reference_late: more than 0.2 % of the $periods periods beyond it (seed $seed)"
+    harness_fail "JACK found the app still running $app_running periods, the reference client late in $reference_late: more than 0.2 % of the $periods periods beyond it; $machine (seed $seed)"
 if [ -n "$audio_share" ]; then
     awk -v s="$audio_share" 'BEGIN { exit !(s < 50) }' ||
-        harness_fail "the app's audio thread used $audio_share % of the time (seed $seed)"
+        harness_fail "the app's audio thread used $audio_share % of the time; $machine (seed $seed)"
 fi
 echo "the app stayed up through $actions random actions and quit cleanly"
