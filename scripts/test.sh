@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs the whole test suite, then runs it again under the address
-# and undefined-behaviour sanitizers, and under ThreadSanitizer. Tests never touch the user's own
-# settings folder; the engine tests need no display.
+# and undefined-behaviour sanitizers, and under ThreadSanitizer. The tests of the running app run
+# with the rest of the machine's work kept to a third of its cores. Tests never touch the user's
+# own settings folder; the engine tests need no display.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELMARIN_BUILD_DIR:-$root/build}"
@@ -22,11 +23,21 @@ cmake --build "$build" -j"$jobs"
 # lowest priority would starve them. They run the release tree's generators rather than build
 # their own. Half the jobs each: an instrumented JUCE module takes up to 2 GB to compile, and both
 # trees together stay within the cores and the memory.
+#
+# Until the tests of the running app are done, the builds keep to a third of the cores. nice
+# orders this machine's own processes, but the host of a virtual machine that caps its CPU counts
+# them all: once the machine has used its share, it stops every process in it, the app's real-time
+# threads too, until its next window, and the robustness test counts the periods the app then
+# leaves unfinished. The app's tests use about a core at the most.
+read -r all_cpus build_cpus < <(python3 -c '
+import os
+cpus = sorted(os.sched_getaffinity(0))
+print(",".join(map(str, cpus)), ",".join(map(str, cpus[: max(1, (len(cpus) + 1) // 3)])))')
 sanitizer_build() {
     local dir="$1" sanitizers="$2"
     cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_SANITIZE="$sanitizers" \
         -DVELMARIN_BUILD_BENCH=OFF -DVELMARIN_GENERATORS_FROM="$build" &&
-        nice -n 10 cmake --build "$dir" --target velmarin-tests -j"$(((jobs + 1) / 2))"
+        nice -n 10 taskset -c "$build_cpus" cmake --build "$dir" --target velmarin-tests -j"$(((jobs + 1) / 2))"
 }
 mkdir -p "$asan" "$tsan"
 # Each build in a process group of its own, so that a failure below, which ends this script,
@@ -39,8 +50,18 @@ tsan_build=$!
 set +m
 trap 'kill -- -"$asan_build" -"$tsan_build" 2>/dev/null || true' EXIT
 
-stage "release tests (sanitizer builds under way)"
-(cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 600)
+stage "release tests but the running app's (sanitizer builds under way)"
+(cd "$build" && ctest -j"$jobs" --output-on-failure --timeout 600 -E '^StandaloneApp\.')
+stage "tests of the running app (sanitizer builds on CPUs $build_cpus of $all_cpus)"
+(cd "$build" && ctest --output-on-failure --timeout 600 -R '^StandaloneApp\.')
+
+# Every core for the builds again. A process a build starts while the one before it is moved keeps
+# the few cores; the second round moves it too.
+for _ in 1 2; do
+    for pid in $(pgrep -g "$asan_build,$tsan_build"); do
+        taskset -a -p -c "$all_cpus" "$pid" >/dev/null 2>&1 || true
+    done
+done
 renice -n 0 -g "$asan_build" "$tsan_build" >/dev/null 2>&1 || true
 
 finish_build() {
