@@ -75,13 +75,15 @@
 #   player_machine_spoilt          true when JACK went on past its client timeout, or a recorder
 #                                  lost data, between the mark and the last verdict
 #                                  ($PLAYER_SPOILT says which)
-#   player_late_starts FROM_LINE   the periods that began late, from that line of jackd's log on,
-#                                  and by how much at most (one of player_late_periods' figures)
-#   player_late_periods FROM_LINE
+#   player_late_starts FROM_LINE [TO_LINE]
+#                                  the periods that began late in those lines of jackd's log, and
+#                                  by how much at most (one of player_late_periods' figures)
+#   player_late_periods FROM_LINE [TO_LINE]
 #                                  jackd's late periods as figures, from that line of its log on
-#                                  (1: all): the periods that began late, and by how much at
-#                                  most; the periods past the client timeout (synchronous mode);
-#                                  per client, the periods it missed and in which state
+#                                  (1: all; to TO_LINE where given): the periods that began
+#                                  late, and by how much at most; the periods past the client
+#                                  timeout (synchronous mode); per client, the periods it missed
+#                                  and in which state
 #                                  (Triggered: its thread had not been scheduled yet; Running:
 #                                  it had not finished; asynchronous mode)
 #   player_analyse ARGS...         tests/recording_analysis.py with a Python that has numpy
@@ -686,17 +688,19 @@ player_late_count() {
 # The periods that began late from line FROM of jackd's log on: "N times (the latest by M ms)".
 player_late_starts() {
     # "JackTimedDriver::Process XRun = N usec": a period that began N us after its time.
-    tail -n +"$1" "$HARNESS_DIR/jackd.log" | awk '/Process XRun = [0-9]+ usec/ {
+    awk -v from="$1" -v to="${2:-0}" 'NR < from || (to > 0 && NR > to) { next }
+        /Process XRun = [0-9]+ usec/ {
             n = $0; sub(/.*Process XRun = /, "", n); n += 0; ++count; if (n > most) most = n
         }
-        END { printf "%d times%s", count, count ? sprintf(" (the latest by %.1f ms)", most / 1000) : "" }'
+        END { printf "%d times%s", count, count ? sprintf(" (the latest by %.1f ms)", most / 1000) : "" }' \
+        "$HARNESS_DIR/jackd.log"
 }
 
 player_late_periods() {
     local late clients timeouts
-    late="$(player_late_starts "$1")"
-    timeouts="$(player_timeouts "$1")"
-    clients="$(player_late_clients "$1" | player_late_count "; " "%s: %d (%s)")"
+    late="$(player_late_starts "$1" "${2:-0}")"
+    timeouts="$(player_timeouts "$1" "${2:-0}")"
+    clients="$(player_late_clients "$1" "${2:-0}" | player_late_count "; " "%s: %d (%s)")"
     ((timeouts == 0)) || clients="${clients:+$clients; }periods past the client timeout: $timeouts"
     echo "periods began late $late${clients:+; $clients}"
 }

@@ -64,9 +64,9 @@ release_keys() {
 log_lines() {
     wc -l <"$HARNESS_DIR/jackd.log"
 }
-# Late periods of a client (in a state, or any) from a line of jackd's log on.
+# Late periods of a client (in a state, or any) in lines FROM to TO of jackd's log.
 late_periods() {
-    tail -n +"$1" "$HARNESS_DIR/jackd.log" | grep -c "XRun: client = $2 was not finished, state = ${3:-}" || true
+    sed -n "$1,$2p" "$HARNESS_DIR/jackd.log" | grep -c "XRun: client = $3 was not finished, state = ${4:-}" || true
 }
 # The idle app first, for the figures.
 harness_step "the idle app"
@@ -119,6 +119,8 @@ while ((SECONDS < end)); do
     sleep 0.0$((RANDOM % 10))
 done
 release_keys
+# Every figure of the run, and the verdict, from the same lines of jackd's log.
+play_to="$(log_lines)"
 kill -0 "$HARNESS_APP_PID" 2>/dev/null || harness_fail "the app died at the end (seed $seed)"
 kill -0 "$reference_pid" 2>/dev/null || harness_fail "the reference client quit (seed $seed)"
 elapsed="$(awk -v a="$started_ns" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')"
@@ -127,15 +129,15 @@ if [ -n "$start_audio" ]; then
     audio_share="$(awk -v a="$start_audio" -v b="$(player_audio_thread_ticks)" -v t="$(getconf CLK_TCK)" \
         -v s="$elapsed" 'BEGIN { printf "%.2f", 100 * (b - a) / t / s }')"
 fi
-app_running="$(late_periods "$play_from" Velmarin Running)"
-reference_late="$(late_periods "$play_from" reference)"
-late_starts="$(player_late_starts "$play_from")"
+app_running="$(late_periods "$play_from" "$play_to" Velmarin Running)"
+reference_late="$(late_periods "$play_from" "$play_to" reference)"
+late_starts="$(player_late_starts "$play_from" "$play_to")"
 periods="$(awk -v s="$elapsed" 'BEGIN { printf "%d", s * 48000 / 256 }')"
 allowed=$((reference_late + periods / 500))
 kill -TERM "$reference_pid" 2>/dev/null || true
 wait "$reference_pid" 2>/dev/null || true
 echo "$actions actions in $elapsed s"
-echo "FIGURES: JACK's late periods in $elapsed s of random play ($periods periods; jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods "$play_from")"
+echo "FIGURES: JACK's late periods in $elapsed s of random play ($periods periods; jackd real-time: $HARNESS_JACK_IS_REALTIME): $(player_late_periods "$play_from" "$play_to")"
 echo "FIGURES: the app's audio thread used ${audio_share:-?} % of the time; the app was found still running $app_running periods, the reference late $reference_late (at most $allowed allowed)"
 
 status=0
