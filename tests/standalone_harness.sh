@@ -404,13 +404,22 @@ harness_start() {
     harness_spawn jackd "$realtime" "${mode[@]}" -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 \
         -p "${HARNESS_JACK_PERIOD:-512}" >"$HARNESS_DIR/jackd.log" 2>&1
     HARNESS_JACKD_PID=$!
+    # The server is up once it has shown its ports. Not asked twice: a second client could meet a
+    # passing failure of the server to add it, and that is no sign the server cannot run.
+    local jack_up=0
     for ((i = 0; i < 600; ++i)); do
-        jack_lsp system:playback_2 2>/dev/null | grep -qx "system:playback_2" && break
+        if jack_lsp system:playback_2 2>/dev/null | grep -qx "system:playback_2"; then
+            jack_up=1
+            break
+        fi
         kill -0 "$HARNESS_JACKD_PID" 2>/dev/null || break
         sleep 0.1
     done
-    jack_lsp system:playback_2 2>/dev/null | grep -qx "system:playback_2" ||
-        harness_skip "jackd cannot run here (no server within 60 s) $(tail -n 3 "$HARNESS_DIR/jackd.log")"
+    if ((!jack_up)); then
+        local why="no server within 60 s"
+        kill -0 "$HARNESS_JACKD_PID" 2>/dev/null || why="it quit"
+        harness_skip "jackd cannot run here ($why) $(tail -n 3 "$HARNESS_DIR/jackd.log")"
+    fi
 
     cat >"$XDG_CONFIG_HOME/Velmarin.settings" <<EOF
 <?xml version="1.0" encoding="UTF-8"?>
