@@ -28,7 +28,8 @@ cmake --build "$build" -j"$jobs"
 # orders this machine's own processes, but the host of a virtual machine that caps its CPU counts
 # them all: once the machine has used its share, it stops every process in it, the app's real-time
 # threads too, until its next window, and the robustness test counts the periods the app then
-# leaves unfinished. The app's tests use about a core at the most.
+# leaves unfinished. The app's tests use about a core at the most; beside builds on half the
+# cores, a cap at two thirds of the machine still stopped them now and then.
 read -r all_cpus build_cpus < <(python3 -c '
 import os
 cpus = sorted(os.sched_getaffinity(0))
