@@ -685,7 +685,8 @@ player_late_count() {
         }'
 }
 
-# The periods that began late from line FROM of jackd's log on: "N times (the latest by M ms)".
+# The periods that began late in lines FROM to TO of jackd's log (to its end without TO):
+# "N times (the latest by M ms)".
 player_late_starts() {
     # "JackTimedDriver::Process XRun = N usec": a period that began N us after its time.
     awk -v from="$1" -v to="${2:-0}" 'NR < from || (to > 0 && NR > to) { next }
